@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian 12 machine (run as root).
+# Idempotent: every step checks first and is skipped when its result is already there.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+deps="$here/third_party"            # expat sources and the Boost header link live here (not committed)
+expat_version="2.5.0-1+deb12u2"
+expat_orig_sha256="ab00ee05c7067fd10a35c5d2a4922ebba746ddd50ff83b79c828da17bbdf1757"
+
+say()  { printf '[setup] %s\n' "$*"; }
+fail() { printf '[setup] FAILED: %s\n' "$*" >&2; exit 1; }
+step() { local what=$1; shift; "$@" || fail "$what"; }
+
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
+          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev)
+
+missing_packages() {
+    local p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
+    done
+}
+
+# --- packages -------------------------------------------------------------------------------
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    say "adding the i386 architecture"
+    step "dpkg --add-architecture i386" $SUDO dpkg --add-architecture i386
+fi
+src_list=/etc/apt/sources.list.d/debian-src.sources
+if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    say "enabling Debian source packages"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$src_list" >/dev/null \
+        || fail "writing $src_list"
+    lists_stale=1
+fi
+need=$(missing_packages)
+if [ -n "$need" ] || [ -n "${lists_stale-}" ]; then
+    say "updating the package lists"
+    step "apt-get update" $SUDO apt-get update -q
+fi
+if [ -n "$need" ]; then
+    say "installing packages:" $need
+    # shellcheck disable=SC2086
+    step "apt-get install" $SUDO apt-get install -y -q --no-install-recommends $need
+fi
+
+# --- expat from Debian's source package ------------------------------------------------------
+mkdir -p "$deps"
+if [ ! -f "$deps/expat/expat/lib/xmlparse.c" ]; then
+    say "fetching expat's source package"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    ( cd "$work" && apt-get source --download-only "expat=$expat_version" >/dev/null 2>&1 ) || true
+    if ! ls "$work"/expat_*.orig.tar.* >/dev/null 2>&1; then
+        for v in $(apt-cache showsrc expat 2>/dev/null | awk '/^Version:/{print $2}'); do
+            ( cd "$work" && apt-get source --download-only "expat=$v" >/dev/null 2>&1 ) || true
+            ls "$work"/expat_*.orig.tar.* >/dev/null 2>&1 && break
+        done
+    fi
+    orig=$(ls "$work"/expat_*.orig.tar.* 2>/dev/null | head -n 1) || true
+    [ -n "$orig" ] || fail "no expat source package could be fetched"
+    case "$orig" in
+        *expat_2.5.0.orig.*)
+            echo "$expat_orig_sha256  $orig" | sha256sum -c --quiet - || fail "expat tarball checksum";;
+    esac
+    dsc=$(ls "$work"/expat_*.dsc 2>/dev/null | head -n 1) || true
+    if [ -n "$dsc" ] && ( cd "$work" && dpkg-source -x --no-check "$dsc" unpacked >/dev/null 2>&1 ); then
+        say "unpacked expat with Debian's patches"
+    else
+        say "unpacking expat's upstream tarball"
+        mkdir -p "$work/unpacked" && tar -xf "$orig" -C "$work/unpacked" --strip-components=1 \
+            || fail "unpacking $orig"
+    fi
+    # The patched tree's config header tests XML_DTD/XML_NS by value; define them as 1.
+    cfg="$work/unpacked/expat/expat_config.h.cmake"
+    [ -f "$cfg" ] || cfg="$work/unpacked/expat_config.h.cmake"
+    [ -f "$cfg" ] && sed -i -e 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' \
+                            -e 's/^#cmakedefine XML_NS$/#cmakedefine XML_NS 1/' "$cfg"
+    rm -rf "$deps/expat"
+    if [ -d "$work/unpacked/expat/lib" ]; then mv "$work/unpacked" "$deps/expat"
+    else mkdir -p "$deps/expat" && mv "$work/unpacked" "$deps/expat/expat"; fi
+    [ -f "$deps/expat/expat/lib/xmlparse.c" ] || fail "expat source tree is incomplete"
+fi
+
+# --- Boost headers, without the rest of /usr/include -------------------------------------------
+mkdir -p "$deps/boost-include"
+[ -L "$deps/boost-include/boost" ] || ln -sfn /usr/include/boost "$deps/boost-include/boost"
+[ -f "$deps/boost-include/boost/shared_ptr.hpp" ] || fail "Boost headers are missing"
+
+# --- Wine prefix ----------------------------------------------------------------------------
+step "Wine prefix" "$here/tools/wine-prefix.sh" "${HV_WINEPREFIX:-$here/build/wineprefix}"
+say "ready"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine (when needed), builds everything and runs all tests under Wine.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+tools/build.sh
+status=0
+ctest --preset default || status=$?
+# ctest's cleanup fixture stops the Wine session; make sure of it even when ctest was interrupted.
+WINEPREFIX="$here/build/wineprefix" wineserver -k >/dev/null 2>&1 || true
+exit $status
