@@ -1,0 +1,103 @@
+#include "support/files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Closes a handle from CreateFileW or CreateFileMappingW when the scope ends.
+class scoped_handle_t {
+public:
+    scoped_handle_t(HANDLE handle, HANDLE invalid) : handle_(handle), invalid_(invalid) {}
+    ~scoped_handle_t() {
+        if (valid())
+            CloseHandle(handle_);
+    }
+    scoped_handle_t(const scoped_handle_t&) = delete;
+    scoped_handle_t& operator=(const scoped_handle_t&) = delete;
+    bool valid() const { return handle_ != invalid_ && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+    HANDLE invalid_;
+};
+
+}  // namespace
+
+mapped_view_t::mapped_view_t(mapped_view_t&& other) noexcept : address_(other.address_), size_(other.size_) {
+    other.address_ = nullptr;
+    other.size_ = 0;
+}
+
+mapped_view_t& mapped_view_t::operator=(mapped_view_t&& other) noexcept {
+    if (this != &other) {
+        unmap();
+        address_ = other.address_;
+        size_ = other.size_;
+        other.address_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+void mapped_view_t::unmap() {
+    if (address_)
+        UnmapViewOfFile(address_);
+    address_ = nullptr;
+}
+
+bool file_exists(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+mapped_view_t map_file_readonly(const std::wstring& path) {
+    scoped_handle_t file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+                         INVALID_HANDLE_VALUE);
+    if (!file.valid())
+        return {};
+    const DWORD size = GetFileSize(file.get(), nullptr);
+    if (size == INVALID_FILE_SIZE || size == 0)
+        return {};
+    scoped_handle_t mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    if (!mapping.valid())
+        return {};
+    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+    if (!view)
+        return {};
+    return mapped_view_t(view, size);
+}
+
+void read_text_lines(const std::wstring& path, std::vector<std::string>& lines) {
+    lines.clear();
+    mapped_view_t view = map_file_readonly(path);
+    if (!view)
+        return;
+    // The text ends at the file's size or at its first NUL byte; never beyond the view.
+    const char* text = view.bytes();
+    const void* nul = std::memchr(text, '\0', view.size());
+    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : view.size();
+    if (length == 0)
+        return;
+    lines.reserve(std::max<std::size_t>(80, length / 255));
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+}

@@ -1,0 +1,40 @@
+#include "support/url.h"
+
+namespace {
+
+int hex_digit_value(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::wstring url_decode(const std::wstring& text) {
+    std::wstring result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 2 < text.size()) {
+            const int high = hex_digit_value(text[i + 1]);
+            const int low = hex_digit_value(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                result.push_back(static_cast<wchar_t>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        result.push_back(text[i]);
+    }
+    return result;
+}
+
+std::wstring url_decode_twice(const std::wstring& text) { return url_decode(url_decode(text)); }
+
+std::wstring url_strip_query(const std::wstring& url) {
+    const std::size_t query = url.find(L'?');
+    return query == std::wstring::npos ? url : url.substr(0, query);
+}

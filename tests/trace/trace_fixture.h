@@ -1,0 +1,33 @@
+// Tracing switched on into a recording storage, with the test clock, for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/trace/recording_storage.h"
+#include "trace/trace.h"
+#include "trace/tracer.h"
+
+namespace tracetest {
+
+class TracingOn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tracecore::set_local_time_source(&test_clock);
+        tracecore::storage::set_storage_factory(&make_recording_storage);
+        tracecore::set_trace_mode(tracecore::trace_mode_off);
+        tracecore::set_trace_mode(tracecore::trace_mode_file_new);
+        // A first record on a day no test uses, so every test starts with a 't' record and
+        // the base frame is printed.
+        set_clock(1999, 1, 1, 0, 0, 0, 0);
+        trace_text("warm-up");
+        clear_recorded();
+    }
+    void TearDown() override {
+        tracecore::set_trace_mode(tracecore::trace_mode_off);
+        tracecore::storage::set_storage_factory(nullptr);
+        tracecore::set_local_time_source(nullptr);
+        tracecore::trace_category_mask = 0;
+    }
+};
+
+}  // namespace tracetest

@@ -1,0 +1,43 @@
+// Where trace records go. The tracer hands every record to the current storage; a factory
+// makes the storage for a trace mode.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tracecore {
+
+// Trace modes: 1 off, 2 file appended, 3 file new each time, 4 console, 5 debugger output.
+enum trace_mode_t : int32_t {
+    trace_mode_none = 0,  // no storage could be made
+    trace_mode_off = 1,
+    trace_mode_file_append = 2,
+    trace_mode_file_new = 3,
+    trace_mode_console = 4,
+    trace_mode_debugger = 5,
+};
+
+inline bool trace_mode_is_on(int32_t mode) { return mode >= trace_mode_file_append && mode <= trace_mode_debugger; }
+
+namespace storage {
+
+class outputstorageinterface_t {
+public:
+    virtual ~outputstorageinterface_t() = default;
+    // One record: type letter ('U', 'E', '>', '<', 't', 'T', 'N'), its text and the current function.
+    virtual void write(char type, const std::wstring& text, const std::string& function) = 0;
+};
+
+// Makes a storage for a trace mode, or none. Called under the trace lock.
+using storage_factory_t = std::unique_ptr<outputstorageinterface_t> (*)(int32_t mode);
+
+// The factory in use; none is installed by default, so records go nowhere.
+// Returns the previous factory.
+storage_factory_t set_storage_factory(storage_factory_t factory);
+
+// A storage for the mode from the installed factory; none without a factory.
+std::unique_ptr<outputstorageinterface_t> create_trace_storage(int32_t mode);
+
+}  // namespace storage
+}  // namespace tracecore

@@ -1,0 +1,168 @@
+#include "trace/trace_lock.h"
+
+#include <vector>
+
+#include "trace/trace.h"
+
+namespace tracecore {
+namespace {
+
+// Rights of Users and Authenticated Users: enough to wait for the lock and release it,
+// not to change its security or hold others off by other means.
+constexpr DWORD user_rights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
+class token_t {
+public:
+    token_t() {
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &handle_))
+            handle_ = nullptr;
+    }
+    ~token_t() {
+        if (handle_)
+            CloseHandle(handle_);
+    }
+    token_t(const token_t&) = delete;
+    token_t& operator=(const token_t&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+class sid_t {
+public:
+    sid_t(BYTE sub_authority_count, DWORD first, DWORD second = 0) {
+        SID_IDENTIFIER_AUTHORITY nt_authority = SECURITY_NT_AUTHORITY;
+        if (!AllocateAndInitializeSid(&nt_authority, sub_authority_count, first, second, 0, 0, 0, 0, 0, 0, &sid_))
+            sid_ = nullptr;
+    }
+    ~sid_t() {
+        if (sid_)
+            FreeSid(sid_);
+    }
+    sid_t(const sid_t&) = delete;
+    sid_t& operator=(const sid_t&) = delete;
+    PSID get() const { return sid_; }
+
+private:
+    PSID sid_ = nullptr;
+};
+
+bool read_token_information(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    if (size == 0)
+        return false;
+    buffer.resize(size);
+    return GetTokenInformation(token, kind, buffer.data(), size, &size) != FALSE;
+}
+
+// The lock's security descriptor and everything it points to.
+struct mutex_security_t {
+    std::vector<BYTE> owner;
+    std::vector<BYTE> group;
+    sid_t authenticated_users{1, SECURITY_AUTHENTICATED_USER_RID};
+    sid_t local_system{1, SECURITY_LOCAL_SYSTEM_RID};
+    sid_t administrators{2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS};
+    sid_t users{2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS};
+    std::vector<BYTE> acl;
+    SECURITY_DESCRIPTOR descriptor{};
+};
+
+// Owner and group from the process token; SYSTEM and Administrators get full rights,
+// Users and Authenticated Users only what waiting and releasing need.
+bool trace_mutex_security(mutex_security_t& security) {
+    token_t token;
+    if (!token.get())
+        return false;
+    if (!read_token_information(token.get(), TokenOwner, security.owner) ||
+        !read_token_information(token.get(), TokenPrimaryGroup, security.group))
+        return false;
+    const PSID owner = reinterpret_cast<TOKEN_OWNER*>(security.owner.data())->Owner;
+    const PSID group = reinterpret_cast<TOKEN_PRIMARY_GROUP*>(security.group.data())->PrimaryGroup;
+
+    struct entry_t {
+        PSID sid;
+        DWORD rights;
+    };
+    const entry_t entries[] = {
+        {security.authenticated_users.get(), user_rights},
+        {security.local_system.get(), GENERIC_ALL},
+        {security.administrators.get(), GENERIC_ALL},
+        {security.users.get(), user_rights},
+    };
+    DWORD acl_size = sizeof(ACL);
+    for (const entry_t& entry : entries) {
+        if (!entry.sid)
+            return false;
+        acl_size += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(entry.sid);
+    }
+    security.acl.assign(acl_size, 0);
+    PACL acl = reinterpret_cast<PACL>(security.acl.data());
+    if (!InitializeAcl(acl, acl_size, ACL_REVISION))
+        return false;
+    for (const entry_t& entry : entries)
+        if (!AddAccessAllowedAce(acl, ACL_REVISION, entry.rights, entry.sid))
+            return false;
+
+    return InitializeSecurityDescriptor(&security.descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorOwner(&security.descriptor, owner, FALSE) &&
+           SetSecurityDescriptorGroup(&security.descriptor, group, FALSE) &&
+           SetSecurityDescriptorDacl(&security.descriptor, TRUE, acl, FALSE);
+}
+
+}  // namespace
+
+std::wstring trace_lock_name() {
+    // Systems before Windows 2000 have no global namespace.
+    return os_is_win2000_or_later() ? L"Global\\__HV_TRACE_MUTEX__" : L"__HV_TRACE_MUTEX__";
+}
+
+HANDLE open_trace_mutex(const std::wstring& name) {
+    HANDLE mutex = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    {
+        mutex_security_t security;
+        if (trace_mutex_security(security)) {
+            SECURITY_ATTRIBUTES attributes{sizeof attributes, &security.descriptor, FALSE};
+            mutex = CreateMutexW(&attributes, FALSE, name.c_str());
+        }
+        error = GetLastError();
+    }
+    // The lock exists but refuses full access: take the rights to wait and release.
+    if (!mutex && error == ERROR_ACCESS_DENIED)
+        mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+    return mutex;
+}
+
+trace_lock_t::wait_result trace_lock_t::acquire() {
+    if (!mutex_)
+        return wait_result::no_lock;
+    switch (WaitForSingleObject(mutex_, trace_lock_wait_ms)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // a process died holding it: ours now
+        return wait_result::owned;
+    case WAIT_TIMEOUT:
+        return wait_result::timed_out;
+    default:
+        return wait_result::no_lock;
+    }
+}
+
+void trace_lock_t::release() {
+    if (mutex_)
+        ReleaseMutex(mutex_);
+}
+
+void trace_lock_t::reopen(const std::wstring& name) {
+    close();
+    mutex_ = open_trace_mutex(name);
+}
+
+void trace_lock_t::close() {
+    if (mutex_)
+        CloseHandle(mutex_);
+    mutex_ = nullptr;
+}
+
+}  // namespace tracecore
