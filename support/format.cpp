@@ -1,0 +1,274 @@
+#include "support/format.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+// msvcrt's printf family: the Microsoft meaning of the conversions, whatever
+// __USE_MINGW_ANSI_STDIO says about the C99 names.
+template <class V>
+int print_one(wchar_t* buffer, std::size_t size, const wchar_t* spec, V value)
+{
+    return _snwprintf(buffer, size, spec, value);
+}
+template <class V>
+int print_one(char* buffer, std::size_t size, const char* spec, V value)
+{
+    return _snprintf(buffer, size, spec, value);
+}
+template <class V>
+int measure_one(const wchar_t* spec, V value)
+{
+    return _scwprintf(spec, value);
+}
+template <class V>
+int measure_one(const char* spec, V value)
+{
+    return _scprintf(spec, value);
+}
+
+std::size_t text_length(const wchar_t* text) { return text ? std::wcslen(text) : 0; }
+std::size_t text_length(const char* text) { return text ? std::strlen(text) : 0; }
+
+// A string fed for a conversion of the other width is converted (narrow texts hold UTF-8).
+std::wstring to_wide(const char* text)
+{
+    std::wstring result;
+    const int length = static_cast<int>(std::strlen(text));
+    if (length == 0)
+        return result;
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+    if (needed <= 0)
+        return result;
+    result.resize(static_cast<std::size_t>(needed));
+    MultiByteToWideChar(CP_UTF8, 0, text, length, &result[0], needed);
+    return result;
+}
+std::string to_narrow(const wchar_t* text)
+{
+    std::string result;
+    const int length = static_cast<int>(std::wcslen(text));
+    if (length == 0)
+        return result;
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return result;
+    result.resize(static_cast<std::size_t>(needed));
+    WideCharToMultiByte(CP_UTF8, 0, text, length, &result[0], needed, nullptr, nullptr);
+    return result;
+}
+
+template <class Char>
+constexpr Char empty_text[1] = {0};
+
+bool is_flag(int c) { return c == '-' || c == '+' || c == '0' || c == ' ' || c == '#'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_integer_type(int c)
+{
+    return c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x' || c == 'X' || c == 'p';
+}
+bool is_char_type(int c) { return c == 'c' || c == 'C'; }
+bool is_string_type(int c) { return c == 's' || c == 'S'; }
+
+// Widths and precisions saturate instead of overflowing.
+void accumulate(std::size_t& value, int digit)
+{
+    const std::size_t limit = 0x00FFFFFF;
+    value = value * 10 + static_cast<std::size_t>(digit - '0');
+    if (value > limit)
+        value = limit;
+}
+
+uint32_t as_u32(const format_arg_t& a)
+{
+    switch (a.kind) {
+    case format_arg_t::int32: return static_cast<uint32_t>(a.i32);
+    case format_arg_t::uint32: return a.u32;
+    case format_arg_t::int64: return static_cast<uint32_t>(a.i64);
+    case format_arg_t::uint64: return static_cast<uint32_t>(a.u64);
+    default: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a.ptr));
+    }
+}
+
+uint64_t as_u64(const format_arg_t& a)
+{
+    switch (a.kind) {
+    case format_arg_t::int32: return static_cast<uint64_t>(static_cast<int64_t>(a.i32));
+    case format_arg_t::uint32: return a.u32;
+    case format_arg_t::int64: return static_cast<uint64_t>(a.i64);
+    case format_arg_t::uint64: return a.u64;
+    default: return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a.ptr));
+    }
+}
+
+// Renders one specification with one value into the stream. The scratch buffer is sized by the
+// rule max(width, precision, string length) + 30; should the rendering still be longer, it is
+// measured and rendered again into a buffer of that size.
+template <class Char, class V>
+void render(std::basic_ostream<Char>& out, const Char* spec, std::size_t reserve, V value)
+{
+    Char local[256];
+    std::vector<Char> large;
+    std::size_t size = reserve + 30;
+    Char* buffer = local;
+    if (size > sizeof(local) / sizeof(Char)) {
+        large.resize(size);
+        buffer = large.data();
+    }
+    int written = print_one(buffer, size, spec, value);
+    if (written < 0 || static_cast<std::size_t>(written) > size) {
+        const int needed = measure_one(spec, value);
+        if (needed < 0 || static_cast<std::size_t>(needed) < size)
+            return;  // the platform printf refused the value (an unconvertible character)
+        size = static_cast<std::size_t>(needed) + 1;
+        large.assign(size, Char());
+        buffer = large.data();
+        written = print_one(buffer, size, spec, value);
+        if (written < 0 || static_cast<std::size_t>(written) > size)
+            return;
+    }
+    out.write(buffer, written);
+}
+
+}  // namespace
+
+template <class Char>
+basic_format_t<Char>::basic_format_t(const Char* format, stream_t& out)
+    : format_(format ? format : empty_text<Char>), out_(out)
+{
+    copy_literal();
+}
+
+template <class Char>
+void basic_format_t<Char>::copy_literal()
+{
+    const Char* p = format_ + position_;
+    const Char* run = p;  // literal text not yet written
+    while (*p != 0) {
+        if (*p == '%') {
+            if (p[1] != '%')
+                break;  // the next conversion
+            out_.write(run, p - run + 1);  // the text and one '%'
+            p += 2;
+            run = p;
+            continue;
+        }
+        ++p;
+    }
+    if (p != run)
+        out_.write(run, p - run);
+    position_ = static_cast<int32_t>(p - format_);
+}
+
+template <class Char>
+basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
+{
+    if (at_end())
+        return *this;  // more arguments than conversions
+
+    const Char* const start = format_ + position_;
+    const Char* p = start + 1;  // past the '%'
+    while (is_flag(*p))
+        ++p;
+    std::size_t width = 0;
+    while (is_digit(*p))
+        accumulate(width, *p++);
+    std::size_t precision = 0;
+    if (*p == '.') {
+        ++p;
+        while (is_digit(*p))
+            accumulate(precision, *p++);
+    }
+    char size = 0;
+    const Char* size_letter = nullptr;  // an 'L', written as 'l' for printf
+    if (*p == 'h' || *p == 'l' || *p == 'L') {
+        size = *p == 'L' ? 'l' : static_cast<char>(*p);
+        if (*p == 'L')
+            size_letter = p;
+        ++p;
+    } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+        size = 'I';
+        p += 3;
+    }
+
+    const int type = *p;
+    if (type == 0) {
+        // A format that ends inside a conversion: what was read stays literal text.
+        out_.write(start, p - start);
+        position_ = static_cast<int32_t>(p - format_);
+        return *this;
+    }
+    ++p;
+    position_ = static_cast<int32_t>(p - format_);
+
+    const std::size_t spec_length = static_cast<std::size_t>(p - start);
+    const bool supported = is_integer_type(type) || ((is_char_type(type) || is_string_type(type)) && size != 'I');
+    Char spec[64];
+    if (!supported || spec_length >= sizeof(spec) / sizeof(Char)) {
+        // "%n", '*' widths, floating-point and unknown conversions are never handed to printf.
+        out_.write(start, static_cast<std::streamsize>(spec_length));
+        copy_literal();
+        return *this;
+    }
+    for (std::size_t i = 0; i < spec_length; ++i)
+        spec[i] = start[i];
+    spec[spec_length] = 0;
+    if (size_letter)
+        spec[size_letter - start] = 'l';  // 'L' reads as 'l'
+
+    const std::size_t reserve = width > precision ? width : precision;
+    if (is_integer_type(type)) {
+        if (size == 'I')
+            render(out_, spec, reserve, as_u64(argument));
+        else
+            render(out_, spec, reserve, as_u32(argument));
+    } else if (is_char_type(type)) {
+        render(out_, spec, reserve, static_cast<int>(as_u32(argument)));
+    } else {
+        // Without a size, the type letter decides the width of the string: in a wide format
+        // 'S' is narrow and 's' wide; in a narrow format the other way round.
+        const bool wide_format = sizeof(Char) == sizeof(wchar_t);
+        bool wide_argument;
+        if (size == 'h')
+            wide_argument = false;
+        else if (size == 'l')
+            wide_argument = true;
+        else
+            wide_argument = (type == 's') == wide_format;
+
+        if (wide_argument) {
+            std::wstring converted;
+            const wchar_t* text = nullptr;
+            if (argument.kind == format_arg_t::wide_text) {
+                text = argument.wide;
+            } else if (argument.kind == format_arg_t::narrow_text && argument.narrow) {
+                converted = to_wide(argument.narrow);
+                text = converted.c_str();
+            }
+            const std::size_t length = text_length(text);
+            render(out_, spec, length > reserve ? length : reserve, text);
+        } else {
+            std::string converted;
+            const char* text = nullptr;
+            if (argument.kind == format_arg_t::narrow_text) {
+                text = argument.narrow;
+            } else if (argument.kind == format_arg_t::wide_text && argument.wide) {
+                converted = to_narrow(argument.wide);
+                text = converted.c_str();
+            }
+            const std::size_t length = text_length(text);
+            render(out_, spec, length > reserve ? length : reserve, text);
+        }
+    }
+    copy_literal();
+    return *this;
+}
+
+template class basic_format_t<wchar_t>;
+template class basic_format_t<char>;

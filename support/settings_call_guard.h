@@ -1,0 +1,13 @@
+// Calls into the settings library with a structured-exception frame around the call, so that an
+// exception the library raises (a C++ exception of its compiler or a fault) comes back as a
+// result code instead of ending the browser process. The library's own frames are unwound
+// (their destructors run) before the result is returned.
+#pragma once
+
+#include <windows.h>
+
+#include "support/settings.h"
+
+// The function's result; the code of a COM error exception (_com_error, CAtlException) raised by
+// it; E_UNEXPECTED for any other exception.
+HRESULT call_settings_function(settings_api_t::function_t function, settings_request_t* request) noexcept;

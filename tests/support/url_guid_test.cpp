@@ -1,0 +1,77 @@
+// Percent-decoding, the query cut and the GUID text form.
+#include <gtest/gtest.h>
+
+#include "support/guid.h"
+#include "support/text.h"
+#include "support/url.h"
+
+namespace {
+
+TEST(UrlDecode, EscapesAndWhatIsLeftAlone) {
+    struct case_t {
+        const wchar_t* text;
+        const wchar_t* once;
+        const wchar_t* twice;
+    };
+    const case_t cases[] = {
+        {L"", L"", L""},
+        {L"plain", L"plain", L"plain"},
+        {L"%41%62c", L"Abc", L"Abc"},
+        {L"a%4", L"a%4", L"a%4"},          // one digit before the end
+        {L"a%", L"a%", L"a%"},
+        {L"%4G", L"%4G", L"%4G"},          // a letter beyond F
+        {L"%G4", L"%G4", L"%G4"},
+        {L"%2541", L"%41", L"A"},          // an escaped percent sign
+        {L"%%41", L"%A", L"%A"},
+        {L"%e9%C3%A9", L"\x00e9\x00c3\x00a9", L"\x00e9\x00c3\x00a9"},  // bytes, not UTF-8
+        {L"100%", L"100%", L"100%"},
+    };
+    for (const case_t& c : cases) {
+        EXPECT_EQ(url_decode(c.text), c.once) << wide_to_utf8(c.text);
+        EXPECT_EQ(url_decode_twice(c.text), c.twice) << wide_to_utf8(c.text);
+    }
+    EXPECT_EQ(url_decode(L"%00x"), std::wstring(L"\0x", 2));
+}
+
+TEST(UrlStripQuery, CutsBeforeTheFirstQuestionMark) {
+    EXPECT_EQ(url_strip_query(L"http://a/b?c=d?e"), L"http://a/b");
+    EXPECT_EQ(url_strip_query(L"?query"), L"");
+    EXPECT_EQ(url_strip_query(L"http://a/b"), L"http://a/b");
+    EXPECT_EQ(url_strip_query(L""), L"");
+}
+
+const GUID sample = {0x0123abcd, 0x00ef, 0xa0b1, {0x0c, 0xd2, 0x00, 0x11, 0xaa, 0xbb, 0xcc, 0x0d}};
+
+TEST(Guid, TextIsLowerCaseAndZeroPadded) {
+    EXPECT_EQ(guid_to_text(sample), "{0123abcd-00ef-a0b1-0cd2-0011aabbcc0d}");
+    EXPECT_EQ(guid_to_text(GUID{}), "{00000000-0000-0000-0000-000000000000}");
+    const GUID high = {0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+    EXPECT_EQ(guid_to_text(high), "{ffffffff-ffff-ffff-ffff-ffffffffffff}");
+}
+
+TEST(Guid, ParseAcceptsOnlyTheBracedForm) {
+    GUID parsed{};
+    ASSERT_TRUE(parse_guid("{0123ABCD-00EF-A0B1-0CD2-0011AABBCC0D}", parsed));
+    EXPECT_TRUE(IsEqualGUID(parsed, sample));
+    ASSERT_TRUE(parse_guid(guid_to_text(sample), parsed));
+    EXPECT_TRUE(IsEqualGUID(parsed, sample));
+
+    const char* rejected[] = {
+        "0123abcd-00ef-a0b1-0cd2-0011aabbcc0d",     // 36 characters without braces
+        "{0123abcd-00ef-a0b1-0cd2-0011aabbcc0d",    // no closing brace
+        "{0123abcd-00ef-a0b1-0cd2-0011aabbcc0d}x",  // too long
+        "{0123abcd-00ef-a0b1-0cd20-011aabbcc0d}",   // dash moved
+        "{0123abcd-00ef-a0b1-0cd2-0011aabbcc0g}",   // not a digit
+        "{0123abcd 00ef-a0b1-0cd2-0011aabbcc0d}",
+        "(0123abcd-00ef-a0b1-0cd2-0011aabbcc0d)",
+        "{+123abcd-00ef-a0b1-0cd2-0011aabbcc0d}",
+        "",
+    };
+    for (const char* text : rejected) {
+        GUID untouched = sample;
+        EXPECT_FALSE(parse_guid(text, untouched)) << text;
+        EXPECT_TRUE(IsEqualGUID(untouched, sample)) << text;
+    }
+}
+
+}  // namespace
