@@ -1,6 +1,7 @@
 #include "feedback/branding.h"
 
 #include "trace/trace.h"
+#include "support/win_handles.h"
 
 #include <mutex>
 
@@ -15,26 +16,6 @@ std::wstring load_string(HMODULE module, UINT id)
     int length = LoadStringW(module, id, buffer, 260);
     return length > 0 ? std::wstring(buffer, length) : std::wstring();
 }
-
-class key_owner {
-public:
-    ~key_owner()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    HKEY get() const { return key_; }
-    HKEY* put()
-    {
-        if (key_)
-            RegCloseKey(key_);
-        key_ = nullptr;
-        return &key_;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 // The "DLLPath" text (REG_SZ, up to 260 characters with its terminator); false when unreadable.
 bool read_dll_path(HKEY key, std::wstring& path)
@@ -65,7 +46,7 @@ HMODULE CBranding::LoadResourceDLL() noexcept
         std::wstring key_name = load_string(GetModuleHandleW(nullptr), BRANDING_KEY_NAME_ID);
         if (key_name.empty())
             key_name = BRANDING_DEFAULT_KEY;
-        key_owner key;
+        win::unique_hkey key;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_name.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS
             && RegOpenKeyExW(HKEY_LOCAL_MACHINE, BRANDING_DEFAULT_KEY, 0, KEY_QUERY_VALUE, key.put())
                    != ERROR_SUCCESS) {

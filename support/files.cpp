@@ -3,27 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Closes a handle from CreateFileW or CreateFileMappingW when the scope ends.
-class scoped_handle_t {
-public:
-    scoped_handle_t(HANDLE handle, HANDLE invalid) : handle_(handle), invalid_(invalid) {}
-    ~scoped_handle_t() {
-        if (valid())
-            CloseHandle(handle_);
-    }
-    scoped_handle_t(const scoped_handle_t&) = delete;
-    scoped_handle_t& operator=(const scoped_handle_t&) = delete;
-    bool valid() const { return handle_ != invalid_ && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-    HANDLE invalid_;
-};
-
-}  // namespace
+#include "support/win_handles.h"
 
 mapped_view_t::mapped_view_t(mapped_view_t&& other) noexcept : address_(other.address_), size_(other.size_) {
     other.address_ = nullptr;
@@ -57,16 +37,15 @@ bool file_exists(const std::wstring& path) {
 }
 
 mapped_view_t map_file_readonly(const std::wstring& path) {
-    scoped_handle_t file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-                         INVALID_HANDLE_VALUE);
-    if (!file.valid())
+    win::unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
         return {};
     const DWORD size = GetFileSize(file.get(), nullptr);
     if (size == INVALID_FILE_SIZE || size == 0)
         return {};
-    scoped_handle_t mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
-    if (!mapping.valid())
+    win::unique_handle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping)
         return {};
     const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
     if (!view)

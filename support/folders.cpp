@@ -3,27 +3,10 @@
 #include <shlobj.h>
 
 #include "support/paths.h"
+#include "support/win_handles.h"
 #include "trace/trace.h"
 
 namespace {
-
-// Owner of an open registry key.
-class registry_key_t {
-public:
-    registry_key_t() noexcept = default;
-    ~registry_key_t()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    registry_key_t(const registry_key_t&) = delete;
-    registry_key_t& operator=(const registry_key_t&) = delete;
-    HKEY* put() noexcept { return &key_; }
-    HKEY get() const noexcept { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 using sh_get_folder_path_t = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
 
@@ -121,7 +104,7 @@ std::wstring get_program_files_folder()
 
 std::wstring get_bin_dir()
 {
-    registry_key_t key;
+    win::unique_hkey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Halvorn\\Applications", 0, KEY_READ, key.put()) !=
         ERROR_SUCCESS)
         return add_backslash(get_env_var(L"ProgramFiles")) + L"halvorn\\bin\\";

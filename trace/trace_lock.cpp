@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "trace/trace.h"
+#include "support/win_handles.h"
 
 namespace tracecore {
 namespace {
@@ -10,24 +11,6 @@ namespace {
 // Rights of Users and Authenticated Users: enough to wait for the lock and release it,
 // not to change its security or hold others off by other means.
 constexpr DWORD user_rights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-
-class token_t {
-public:
-    token_t() {
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &handle_))
-            handle_ = nullptr;
-    }
-    ~token_t() {
-        if (handle_)
-            CloseHandle(handle_);
-    }
-    token_t(const token_t&) = delete;
-    token_t& operator=(const token_t&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 class sid_t {
 public:
@@ -72,8 +55,8 @@ struct mutex_security_t {
 // Owner and group from the process token; SYSTEM and Administrators get full rights,
 // Users and Authenticated Users only what waiting and releasing need.
 bool trace_mutex_security(mutex_security_t& security) {
-    token_t token;
-    if (!token.get())
+    win::unique_handle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return false;
     if (!read_token_information(token.get(), TokenOwner, security.owner) ||
         !read_token_information(token.get(), TokenPrimaryGroup, security.group))

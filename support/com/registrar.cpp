@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "support/win_handles.h"
+
 namespace hvcom {
 
 namespace {
@@ -334,29 +336,6 @@ private:
 
 // ---- registry work ----
 
-class key_owner {
-public:
-    key_owner() = default;
-    ~key_owner()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    key_owner(const key_owner&) = delete;
-    key_owner& operator=(const key_owner&) = delete;
-    HKEY get() const { return key_; }
-    HKEY* put()
-    {
-        if (key_)
-            RegCloseKey(key_);
-        key_ = nullptr;
-        return &key_;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 HRESULT from_status(LONG status)
 {
     return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
@@ -365,7 +344,7 @@ HRESULT from_status(LONG status)
 // Deletes a key with everything below it; a missing key is no failure.
 LONG delete_tree(HKEY parent, const std::wstring& name)
 {
-    key_owner key;
+    win::unique_hkey key;
     LONG status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, key.put());
     if (status == ERROR_FILE_NOT_FOUND)
         return ERROR_SUCCESS;
@@ -402,7 +381,7 @@ HRESULT register_key(HKEY parent, const script_key& k)
         if (FAILED(hr))
             return hr;
     }
-    key_owner key;
+    win::unique_hkey key;
     HRESULT hr = from_status(RegCreateKeyExW(parent, k.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                              KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr));
     if (FAILED(hr))
@@ -430,7 +409,7 @@ HRESULT unregister_key(HKEY parent, const script_key& k)
     if (k.rule == key_rule::force)
         return from_status(delete_tree(parent, k.name));
     {
-        key_owner key;
+        win::unique_hkey key;
         LONG status = RegOpenKeyExW(parent, k.name.c_str(), 0, KEY_READ | KEY_WRITE, key.put());
         if (status == ERROR_FILE_NOT_FOUND)
             return S_OK;
