@@ -1,0 +1,106 @@
+#pragma once
+// The browser helper object: one per tab. The browser hands it the tab's top-level browser as
+// its site; it listens to the browser's DWebBrowserEvents2 and, once per document, to the page
+// window's "onload", "onbeforeunload" and "onfocus", and turns them into its lifecycle
+// operations. A navigation to a quick link is cancelled and redirected to the link's URL.
+//
+// References it holds on itself: one while connected to the browser's events (dropped on the
+// browser's OnQuit), one while a document's window has its handlers attached (dropped when they
+// are detached at "beforeunload"), and one for the length of every Invoke.
+#include "agent/ie8comm.h"
+#include "include_extension/IEventsListener.h"
+#include "support/com/com_ptr.h"
+#include "support/com/object.h"
+
+#include <windows.h>
+#include <exdisp.h>
+#include <mshtml.h>
+#include <ocidl.h>
+
+#include <string>
+
+// Names of the marker on a document's root element and of the quick-link profile on the browser.
+#define COOKIE_HTMLADVISED L"hvieagent_htmladvised"
+#define COOKIE_HVPROFILEID L"hvffagent_profileid"
+
+class CExtensionImpl : public hvcom::object_root,
+                       public IObjectWithSite,
+                       public IDispatch,
+                       public IEventsListener,
+                       public ffagent_window::ie8comm_t {
+public:
+    CExtensionImpl();
+    // Not virtual: the wrappers delete the object, and the lifecycle slots follow GetSite.
+    ~CExtensionImpl();
+
+    HRESULT internal_query_interface(REFIID riid, void** object) noexcept;
+
+    // IObjectWithSite
+    HRESULT STDMETHODCALLTYPE SetSite(IUnknown* site) override;
+    HRESULT STDMETHODCALLTYPE GetSite(REFIID riid, void** site) override;
+
+    // Lifecycle: each returns S_OK whatever happens inside.
+    virtual HRESULT STDMETHODCALLTYPE Initialize();
+    virtual HRESULT STDMETHODCALLTYPE Uninitialize();
+    virtual HRESULT STDMETHODCALLTYPE OnLoad(IWebBrowser2* browser, IHTMLDocument2* document);
+    virtual HRESULT STDMETHODCALLTYPE OnUnload(IWebBrowser2* browser, IHTMLDocument2* document);
+    virtual HRESULT STDMETHODCALLTYPE OnActivate();
+    virtual HRESULT STDMETHODCALLTYPE OnDeactivate();
+    // new_url stays null unless the navigation is to be redirected.
+    virtual HRESULT STDMETHODCALLTYPE OnQuickLink(IWebBrowser2* browser, BSTR url, BSTR* new_url);
+
+    // IDispatch: the sink of the browser's events and of the page window's events (DISPID 0).
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argument_error) override;
+
+    // IEventsListener
+    HRESULT STDMETHODCALLTYPE SetWebBrowser(IUnknown* web_browser) override;
+    HRESULT STDMETHODCALLTYPE AttachHTMLEvents() override;
+    HRESULT STDMETHODCALLTYPE DetachHTMLEvents() override;
+
+    HRESULT AdviseEvents();
+    HRESULT UnadviseEvents();
+
+    // The marker and other attributes on the root element of a browser's current document.
+    HRESULT GetWebBrowserCookie(IWebBrowser2* browser, const wchar_t* name, VARIANT* value);
+    HRESULT SetWebBrowserCookie(IWebBrowser2* browser, const wchar_t* name, const VARIANT& value);
+    bool IsHTMLAdvised(IWebBrowser2* browser);
+    HRESULT SetHTMLAdvised(IWebBrowser2* browser, bool advised);
+
+    // The site's current document when its ready state is "interactive" or "complete", else null.
+    hvcom::com_ptr<IHTMLDocument2> getCurrentDocument();
+
+protected:
+    hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser
+    DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events
+    bool m_fAgentValid = true;                   // the agent's version is acceptable
+    bool m_fActive = false;                      // the tab is the selected, visible one
+
+private:
+    // The lifecycle bodies; the wrappers above trace, gate and catch around them.
+    void uninitialize_body();
+    void on_quick_link_body(IWebBrowser2* browser, BSTR url, BSTR* new_url);
+
+    // Event branches of Invoke.
+    void on_before_navigate2(DISPPARAMS* params);
+    void on_document_complete(DISPPARAMS* params);
+    void on_progress_change(DISPPARAMS* params);
+    void on_window_state_changed(DISPPARAMS* params);
+    void on_page_event(DISPPARAMS* params);
+    void on_focus(IHTMLDocument2* document);
+
+    // The site as a browser; raises when the site is missing or is no browser.
+    hvcom::com_ptr<IWebBrowser2> site_browser();
+    // The connection point of DWebBrowserEvents2 on the site; null (reported) when missing.
+    hvcom::com_ptr<IConnectionPoint> events_connection_point();
+    std::wstring site_url();
+    // The page window of the site's current document, for attachEvent / detachEvent.
+    hvcom::com_ptr<IHTMLWindow3> page_window(IWebBrowser2* browser);
+};
+
+// The object map's creator (module/extension_factory.h): plain or aggregated.
+HRESULT create_extension_object(IUnknown* outer, REFIID riid, void** object);

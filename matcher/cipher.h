@@ -1,0 +1,23 @@
+// TEA and XTEA (32 cycles, constant 0x9E3779B9) in 64-bit cipher feedback.
+// One deliberate difference from the published ciphers: the right shift by 5 is an arithmetic
+// shift of a signed word (stored templates and the installer's records depend on it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class MC_Cipher { tea, xtea };
+
+struct MC_CipherKey {
+    uint32_t k[4];
+    static MC_CipherKey from_bytes(const uint8_t* bytes16);  // four little-endian words
+};
+
+// Enciphers one block of two words in place.
+void TEA_encipherBlock(uint32_t (&v)[2], const MC_CipherKey& key);
+void XTEA_encipherBlock(uint32_t (&v)[2], const MC_CipherKey& key);
+
+// Cipher feedback over n bytes in place; iv is 8 bytes. A final short block uses the first
+// bytes of the keystream.
+void CFB_encipher(MC_Cipher cipher, const MC_CipherKey& key, const uint8_t* iv, uint8_t* data, size_t n);
+void CFB_decipher(MC_Cipher cipher, const MC_CipherKey& key, const uint8_t* iv, uint8_t* data, size_t n);

@@ -1,0 +1,62 @@
+// Turning a feature record and the active settings into the matcher's working form.
+#include "matcher/pairing_sets.h"
+
+#include <cmath>
+#include <cstring>
+
+void MA_intLoadSet(const PF_FeatureRecord& record, MA_SetData* set)
+{
+    int n = record.count;
+    if (n < 0)
+        n = 0;
+    if (n > matcher::kMaxMinutiae)
+        n = matcher::kMaxMinutiae;
+    set->count = n;
+    for (int i = 0; i < n; ++i) {
+        const PF_Minutia& m = record.minutiae[i];
+        set->x[i] = m.x;
+        set->y[i] = m.y;
+        set->angle[i] = m.angle;
+        set->type[i] = m.type;
+        set->value[i] = m.value;
+    }
+    std::memcpy(set->occupancy, record.occupancy, sizeof set->occupancy);
+    set->recordFlags = record.flags;
+    MA_intFinishSet(set);
+}
+
+void MA_intFinishSet(MA_SetData* set)
+{
+    for (int i = 0; i < set->count; ++i) {
+        set->cosAngle[i] = std::cos(static_cast<double>(set->angle[i]));
+        set->sinAngle[i] = std::sin(static_cast<double>(set->angle[i]));
+    }
+    int32_t cells = 0;
+    for (int row = 0; row < matcher::kGridRows; ++row) {
+        for (int col = 0; col < matcher::kGridColumns; ++col) {
+            if (PF_mapCell(set->occupancy, row, col)) {
+                set->cellCentreX[cells] = static_cast<int16_t>(row * 8 + 4);
+                set->cellCentreY[cells] = static_cast<int16_t>(col * 8 + 4);
+                ++cells;
+            }
+        }
+    }
+    set->occupiedCells = cells;
+}
+
+MA_MatchSettings MA_intMatchSettings(const MC_ScalarBlock& b)
+{
+    MA_MatchSettings s;
+    s.tightFinalPairs = b.MC_9;
+    s.voteMethod = b.MC_10;
+    s.iterativeRefine = b.MC_12;
+    s.transformTolerance = b.MC_13;
+    s.structureRadius = b.MC_16;
+    s.distanceTolerance = b.MC_18;
+    s.angleToleranceDeg = b.MC_19;
+    s.minSeedVote = b.MC_21;
+    s.maxSeedRotationDeg = b.MC_22;
+    s.minOverlapArea = b.MC_23;
+    s.minOverlapFraction = b.MC_24;
+    return s;
+}

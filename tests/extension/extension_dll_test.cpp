@@ -1,0 +1,122 @@
+// The plug-in DLL's own object, made by its class factory, follows a stand-in browser through
+// navigation (a quick link included), document complete, page events and quit.
+#include "module/extension_factory.h"
+#include "tests/extension/temp_file.h"
+#include "tests/ie_standin/browser.h"
+#include "tests/ie_standin/standin_object.h"
+
+#include <gtest/gtest.h>
+
+using ie_standin::ref_count;
+
+namespace {
+
+using get_class_object_t = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+using can_unload_now_t = HRESULT(WINAPI*)();
+using standin_store_t = void(WINAPI*)(const wchar_t*, const wchar_t*);
+
+std::wstring own_folder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+// The DLL and the settings stand-in both come from this test's folder, where the build copies them.
+class PluginDll : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_ = LoadLibraryW((own_folder() + L"Hvtset.dll").c_str());
+        ASSERT_NE(nullptr, settings_);
+        store_ = reinterpret_cast<standin_store_t>(reinterpret_cast<void*>(GetProcAddress(settings_, "standin_store")));
+        ASSERT_NE(nullptr, store_);
+        dll_ = LoadLibraryW((own_folder() + L"HvTavPluginIe8.dll").c_str());
+        ASSERT_NE(nullptr, dll_);
+        get_class_object_ = reinterpret_cast<get_class_object_t>(
+            reinterpret_cast<void*>(GetProcAddress(dll_, "DllGetClassObject")));
+        can_unload_now_ = reinterpret_cast<can_unload_now_t>(
+            reinterpret_cast<void*>(GetProcAddress(dll_, "DllCanUnloadNow")));
+        ASSERT_NE(nullptr, get_class_object_);
+        ASSERT_NE(nullptr, can_unload_now_);
+    }
+    void TearDown() override
+    {
+        if (store_)
+            store_(L"quicklink_filename", nullptr);
+        if (dll_ && can_unload_now_ && can_unload_now_() == S_OK)
+            FreeLibrary(dll_);
+        if (settings_)
+            FreeLibrary(settings_);
+    }
+
+    HMODULE settings_ = nullptr;
+    HMODULE dll_ = nullptr;
+    standin_store_t store_ = nullptr;
+    get_class_object_t get_class_object_ = nullptr;
+    can_unload_now_t can_unload_now_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(PluginDll, ObjectFromTheClassFactoryFollowsTheBrowserThroughATab)
+{
+    temp_file links(
+        "[shortcutrecord]\r\nurl=http://first.example/login\r\nmanifest=C:\\own\\first.xml\r\nprofile=4\r\n");
+    store_(L"quicklink_filename", links.path().c_str());
+    const LONG standins = ie_standin::live_objects();
+    {
+        hvcom::com_ptr<IClassFactory> factory;
+        ASSERT_EQ(S_OK, get_class_object_(CLSID_ExtensionImpl, IID_IClassFactory, factory.put_void()));
+        hvcom::com_ptr<IObjectWithSite> bho;
+        ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IObjectWithSite, bho.put_void()));
+        factory = nullptr;
+        EXPECT_EQ(S_FALSE, can_unload_now_());
+
+        auto browser = ie_standin::browser::create();
+        auto blank = ie_standin::document::create(L"about:blank");
+        browser->show(blank.get());
+        ASSERT_EQ(S_OK, bho->SetSite(static_cast<IWebBrowser2*>(browser.get())));
+        ASSERT_EQ(1, browser->sink_count());   // Wine's registered browser is version 8 or later
+
+        // An ordinary navigation, its document and the page's load.
+        EXPECT_FALSE(browser->before_navigate2(browser->dispatch(), L"http://portal.example/start"));
+        auto start = ie_standin::document::create(L"http://portal.example/start");
+        browser->show(start.get());
+        browser->document_complete(browser->dispatch(), start->url());
+        EXPECT_EQ(3, start->page_window()->sink_count());
+        start->page_window()->fire(L"load");
+
+        // A quick link from the page: cancelled and sent to the record's URL.
+        EXPECT_TRUE(browser->before_navigate2(browser->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
+        ASSERT_EQ(1u, browser->navigations().size());
+        EXPECT_EQ(L"http://first.example/login", browser->navigations()[0].url);
+        hvcom::variant_owner profile = browser->property(L"hvffagent_profileid");
+        ASSERT_EQ(VT_I4, profile.vt());
+        EXPECT_EQ(4, V_I4(&profile.get()));
+
+        // The page goes, the record's page comes (attached on progress -1 already).
+        start->page_window()->fire(L"beforeunload");
+        EXPECT_EQ(0, start->page_window()->sink_count());
+        auto target = ie_standin::document::create(L"http://first.example/login", L"interactive");
+        browser->show(target.get());
+        browser->progress_change(-1, 100);
+        browser->document_complete(browser->dispatch(), target->url());
+        EXPECT_EQ(3, target->page_window()->sink_count());
+        target->page_window()->fire(L"load");
+        target->page_window()->fire(L"focus");
+
+        // The tab closes as the browser closes it.
+        target->page_window()->fire(L"beforeunload");
+        browser->quit();
+        EXPECT_EQ(S_OK, bho->SetSite(nullptr));
+        EXPECT_EQ(0, browser->sink_count());
+        EXPECT_EQ(0, target->page_window()->sink_count());
+        EXPECT_EQ(1u, ref_count(browser->dispatch()));
+        EXPECT_EQ(1u, ref_count(bho.get()));
+        EXPECT_EQ(S_FALSE, can_unload_now_());
+    }
+    EXPECT_EQ(S_OK, can_unload_now_());
+    EXPECT_EQ(standins, ie_standin::live_objects());
+}

@@ -1,0 +1,279 @@
+// Event routing of the browser helper object: attachment once per document, page events,
+// tab selection and malformed events.
+#include "tests/extension/extension_fixture.h"
+
+#include "tests/ie_standin/event_object.h"
+#include "tests/ie_standin/standin_object.h"
+
+#include <docobj.h>
+#include <exdispid.h>
+#include <gtest/gtest.h>
+
+using ie_standin::ref_count;
+using strings = std::vector<std::string>;
+
+namespace {
+
+VARIANT i4(LONG value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = value;
+    return v;
+}
+
+VARIANT dispatch(IDispatch* d)
+{
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    V_DISPATCH(&v) = d;
+    return v;
+}
+
+} // namespace
+
+TEST_F(ExtensionTest, TopLevelDocumentCompleteAttachesOncePerDocument)
+{
+    sit();
+    auto frame = ie_standin::browser::create();
+    browser_->document_complete(frame->dispatch(), L"http://frame.example/");
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_FALSE(marker_set(page_.get()));
+
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    for (const wchar_t* type : { L"load", L"beforeunload", L"focus" })
+        EXPECT_EQ(1, page_window()->sink_count(type)) << type;
+    EXPECT_EQ(3, page_window()->sink_count());
+    EXPECT_TRUE(marker_set(page_.get()));
+    EXPECT_EQ(3u + 1u + 3u, ref_count(identity()));   // + the attachment's own and the window's three
+
+    // Later attempts for the same document find the marker.
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    browser_->progress_change(-1, 100);
+    EXPECT_EQ(3, page_window()->sink_count());
+    EXPECT_EQ(7u, ref_count(identity()));
+
+    // The next document starts unmarked and gets its own attachment.
+    auto next = ie_standin::document::create(L"http://site.example/next");
+    page_window()->fire(L"beforeunload");
+    browser_->show(next.get());
+    browser_->document_complete(browser_->dispatch(), next->url());
+    EXPECT_EQ(3, next->page_window()->sink_count());
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_TRUE(marker_set(next.get()));
+    EXPECT_FALSE(marker_set(page_.get()));
+}
+
+TEST_F(ExtensionTest, ProgressOfMinusOneAttachesBeforeDocumentComplete)
+{
+    sit();
+    browser_->progress_change(50, 100);
+    EXPECT_EQ(0, page_window()->sink_count());
+    browser_->progress_change(-1, 100);
+    EXPECT_EQ(3, page_window()->sink_count());
+    EXPECT_TRUE(traced('U', L"lProgressMax = 100, lProgress = -1"));
+}
+
+TEST_F(ExtensionTest, PageEventsRunTheLifecycleOnTheTabsOwnDocument)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    auto elsewhere = ie_standin::element::create(L"img");   // the event's source is not what counts
+
+    page_event(L"load", elsewhere.get());
+    EXPECT_EQ((strings{ "Initialize", "OnLoad", "OnActivate" }), ext_->calls);
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IWebBrowser2*>(browser_.get())), ext_->loaded_browser);
+    EXPECT_EQ(static_cast<IUnknown*>(static_cast<IHTMLDocument2*>(page_.get())), ext_->loaded_document);
+
+    ext_->calls.clear();
+    page_event(L"resize");   // not attached: never arrives
+    auto click = ie_standin::event_object::create(L"click", nullptr);
+    VARIANT arg = dispatch(static_cast<IHTMLEventObj*>(click.get()));
+    DISPPARAMS params = { &arg, nullptr, 1, 0 };
+    invoke(DISPID_VALUE, &params);
+    EXPECT_TRUE(ext_->calls.empty());
+
+    page_event(L"beforeunload");
+    EXPECT_EQ((strings{ "OnDeactivate", "OnUnload" }), ext_->calls);
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_FALSE(marker_set(page_.get()));
+    EXPECT_EQ(3u, ref_count(identity()));   // the attachment's references are gone
+}
+
+TEST_F(ExtensionTest, FocusOnAKnownOrUnusableElementDoesNotReactivate)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+
+    auto known = ie_standin::element::create(L"input");
+    known->set(L"name", L"user");
+    VARIANT kind = i4(2);
+    known->set(L"hvieagent_iecontroltype", kind);
+    auto picture = ie_standin::element::create(L"img");
+    IHTMLElement* focused[] = { static_cast<IHTMLElement*>(known.get()), static_cast<IHTMLElement*>(picture.get()),
+                                nullptr };
+    for (IHTMLElement* e : focused) {
+        page_->set_active_element(e);
+        page_event(L"focus", e);
+        page_event(L"focus", e);
+    }
+    EXPECT_TRUE(ext_->calls.empty());
+    page_->set_active_element(nullptr);
+}
+
+TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    auto password = ie_standin::element::create(L"input");
+    password->set(L"type", L"Password");
+    password->set(L"name", L"pw");
+    password->set(L"value", L"hunter2-secret");
+    page_->set_active_element(static_cast<IHTMLElement*>(password.get()));
+    tracetest::clear_recorded();
+
+    page_event(L"focus", static_cast<IHTMLElement*>(password.get()));
+    bool described = false;
+    for (const auto& r : tracetest::recorded()) {
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"hunter2-secret")) << std::string(r.text.begin(), r.text.end());
+        described = described || r.text.find(L"name=\"pw\"") != std::wstring::npos;
+    }
+    EXPECT_TRUE(described);   // the control is still named in the trace
+
+    auto text = ie_standin::element::create(L"input");
+    text->set(L"name", L"user");
+    text->set(L"value", L"visible-name");
+    page_->set_active_element(static_cast<IHTMLElement*>(text.get()));
+    page_event(L"focus", static_cast<IHTMLElement*>(text.get()));
+    EXPECT_TRUE(traced('U', L"visible-name"));   // other controls keep their outer HTML
+    page_->set_active_element(nullptr);
+}
+
+TEST_F(ExtensionTest, TabSelectionChangesActivationOnlyOnAChange)
+{
+    sit();
+    const LONG visible = OLECMDIDF_WINDOWSTATE_USERVISIBLE;
+    struct {
+        LONG mask, flags;
+        bool active;
+        const char* expected;   // null: nothing
+    } cases[] = {
+        { 0, visible, false, nullptr },                    // the mask says nothing about visibility
+        { OLECMDIDF_WINDOWSTATE_ENABLED, visible, false, nullptr },
+        { visible, visible, false, "OnActivate" },
+        { visible | OLECMDIDF_WINDOWSTATE_ENABLED, visible, false, "OnActivate" },
+        { visible, visible, true, nullptr },               // already active
+        { visible, 0, true, "OnDeactivate" },
+        { visible, 0, false, nullptr },
+    };
+    for (const auto& c : cases) {
+        ext_->calls.clear();
+        ext_->set_active(c.active);
+        browser_->window_state_changed(static_cast<DWORD>(c.flags), static_cast<DWORD>(c.mask));
+        EXPECT_EQ(c.expected ? strings{ c.expected } : strings{}, ext_->calls) << c.mask << " " << c.flags;
+    }
+    ext_->set_active(false);
+}
+
+TEST_F(ExtensionTest, MalformedEventsAreIgnored)
+{
+    sit();
+    page_->root()->set(L"unrelated", L"x");
+    auto frame = ie_standin::browser::create();
+    hvcom::variant_owner url = hvcom::variant_owner::from_string(L"http://h.example/qlinkload.htm#id=2");
+    VARIANT by_ref_url;
+    VariantInit(&by_ref_url);
+    V_VT(&by_ref_url) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&by_ref_url) = url.ptr();
+    VARIANT null_ref;
+    VariantInit(&null_ref);
+    V_VT(&null_ref) = VT_BYREF | VT_VARIANT;   // a reference to nothing
+    V_VARIANTREF(&null_ref) = nullptr;
+    VARIANT empty;
+    VariantInit(&empty);
+
+    VARIANT navigate_plain_headers[7] = { empty, url.in(), by_ref_url, by_ref_url, by_ref_url, by_ref_url,
+                                          dispatch(browser_->dispatch()) };
+    VARIANT navigate_null_url[7] = { empty, by_ref_url, by_ref_url, by_ref_url, by_ref_url, null_ref,
+                                     dispatch(browser_->dispatch()) };
+    VARIANT navigate_no_browser[7] = { empty, by_ref_url, by_ref_url, by_ref_url, by_ref_url, by_ref_url, i4(1) };
+    VARIANT two_i4[2] = { i4(-1), i4(-1) };
+    VARIANT complete_wrong[2] = { by_ref_url, url.in() };
+    VARIANT progress_wrong[2] = { i4(100), url.in() };
+    VARIANT one_i4[1] = { i4(-1) };
+    VARIANT page_not_event[1] = { dispatch(frame->dispatch()) };
+    VARIANT page_null_dispatch[1] = { dispatch(nullptr) };
+
+    struct {
+        DISPID id;
+        VARIANT* args;
+        UINT count;
+        bool null_params;
+    } cases[] = {
+        { DISPID_BEFORENAVIGATE2, nullptr, 0, true },
+        { DISPID_BEFORENAVIGATE2, nullptr, 7, false },   // a count without an argument array
+        { DISPID_BEFORENAVIGATE2, navigate_plain_headers + 1, 6, false },
+        { DISPID_BEFORENAVIGATE2, navigate_plain_headers, 7, false },
+        { DISPID_BEFORENAVIGATE2, navigate_null_url, 7, false },
+        { DISPID_BEFORENAVIGATE2, navigate_no_browser, 7, false },
+        { DISPID_DOCUMENTCOMPLETE, nullptr, 0, true },
+        { DISPID_DOCUMENTCOMPLETE, one_i4, 1, false },
+        { DISPID_DOCUMENTCOMPLETE, complete_wrong, 2, false },
+        { DISPID_DOCUMENTCOMPLETE, two_i4, 2, false },
+        { DISPID_PROGRESSCHANGE, nullptr, 0, true },
+        { DISPID_PROGRESSCHANGE, one_i4, 1, false },
+        { DISPID_PROGRESSCHANGE, progress_wrong, 2, false },
+        { DISPID_WINDOWSTATECHANGED, nullptr, 0, true },
+        { DISPID_WINDOWSTATECHANGED, one_i4, 1, false },
+        { DISPID_WINDOWSTATECHANGED, complete_wrong, 2, false },
+        { DISPID_VALUE, nullptr, 0, true },
+        { DISPID_VALUE, nullptr, 0, false },
+        { DISPID_VALUE, one_i4, 1, false },
+        { DISPID_VALUE, page_not_event, 1, false },
+        { DISPID_VALUE, page_null_dispatch, 1, false },
+        { DISPID_NAVIGATECOMPLETE2, nullptr, 0, true },
+    };
+    for (const auto& c : cases) {
+        DISPPARAMS params = { c.args, nullptr, c.count, 0 };
+        invoke(c.id, c.null_params ? nullptr : &params);
+        EXPECT_TRUE(ext_->calls.empty()) << c.id << " " << c.count;
+        EXPECT_EQ(0, page_window()->sink_count()) << c.id << " " << c.count;
+    }
+    EXPECT_TRUE(browser_->navigations().empty());
+    EXPECT_FALSE(browser_->has_property(COOKIE_HVPROFILEID));
+    EXPECT_EQ(3u, ref_count(identity()));   // no call kept a reference
+}
+
+TEST_F(ExtensionTest, OnlyABooleanTrueMarkerCountsAsAttached)
+{
+    sit();
+    hvcom::variant_owner text_true = hvcom::variant_owner::from_string(L"true");
+    hvcom::variant_owner number = hvcom::variant_owner::from_i4(-1);
+    hvcom::variant_owner bool_false = hvcom::variant_owner::from_bool(false);
+    for (const VARIANT* marker : { &text_true.get(), &number.get(), &bool_false.get() }) {
+        page_->root()->set(COOKIE_HTMLADVISED, *marker);
+        EXPECT_FALSE(ext_->IsHTMLAdvised(static_cast<IWebBrowser2*>(browser_.get())));
+    }
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    EXPECT_EQ(3, page_window()->sink_count());
+    EXPECT_TRUE(marker_set(page_.get()));
+
+    // Without a document there is no marker to read.
+    auto empty_browser = ie_standin::browser::create();
+    hvcom::variant_owner value;
+    EXPECT_EQ(E_INVALIDARG, ext_->GetWebBrowserCookie(static_cast<IWebBrowser2*>(empty_browser.get()),
+                                                       COOKIE_HTMLADVISED, &value));
+    EXPECT_FALSE(ext_->IsHTMLAdvised(nullptr));
+}
+
+TEST_F(ExtensionTest, AWindowThatRefusesAccessGetsNoAttachmentAndHoldsNothing)
+{
+    sit();
+    page_->drop_window();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    EXPECT_FALSE(marker_set(page_.get()));
+    EXPECT_EQ(3u, ref_count(identity()));
+    EXPECT_TRUE(traced('E', L"get_parentWindow"));
+}
