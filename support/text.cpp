@@ -86,7 +86,13 @@ int32_t stream_to_int(const String& text, bool hexadecimal) {
     stream >> value;
     if (stream.fail())
         return 0;
-    return static_cast<int32_t>(value);
+    // A number that does not fit is no number: cutting it to 32 bits would name another value.
+    // Hexadecimal texts may use all 32 bits, as int_to_hex writes negative numbers.
+    const long long low = INT32_MIN;
+    const long long high = hexadecimal ? static_cast<long long>(UINT32_MAX) : INT32_MAX;
+    if (value < low || value > high)
+        return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 }  // namespace

@@ -134,8 +134,9 @@ TEST_F(verify_errors, each_bad_call_gives_its_code)
                 EXPECT_EQ(probability, 77);
             }
             EXPECT_EQ(category, 77);
-            if (!c.verified_null)
+            if (!c.verified_null) {
                 EXPECT_EQ(verified, 0);
+            }
         }
     }
 }

@@ -166,6 +166,7 @@ feature_builder capture_features(const finger& f, const capture& c, const featur
         b.learned_block(o.learned_byte);
         b.flags(0xAC00);
     }
+    const bool written_by_library = o.learned || o.second_stage;
     if (o.second_stage) {
         if (o.purpose == 1) {
             bytes values(76, 0);
@@ -180,7 +181,8 @@ feature_builder capture_features(const finger& f, const capture& c, const featur
             b.block(6, {5});
         }
         b.block(4, {o.block4});
-        b.block(7, {4, 2, 0, 4, 111, 1});
     }
+    if (written_by_library)
+        b.block(7, {4, 2, 0, 4, 111, 1});
     return b;
 }

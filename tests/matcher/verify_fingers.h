@@ -48,7 +48,9 @@ std::vector<built_minutia> capture_minutiae(const finger& f, const capture& c);
 struct feature_options {
     int32_t purpose = 2;          // 1 template view, 2 probe
     uint8_t set_byte = 128;       // set value (2q + 1) / 512
-    bool learned = false;         // template view that learns: item flag 0x0400 and block 1
+    // A template view that learns: item flag 0x0400 and block 1. Views that learn or carry the
+    // second stage's data are written by the library, so they also carry its version (block 7).
+    bool learned = false;
     uint8_t learned_byte = 128;
     bool second_stage = false;    // blocks 3 (per-minutia values), 4, 6 = 5 and 7 (writer version)
     uint8_t block4 = 60;          // block-4 byte (probes carry it too when second_stage)

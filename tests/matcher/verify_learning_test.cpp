@@ -44,6 +44,7 @@ TEST_F(verify_learning, verified_probe_moves_the_learned_value_towards_the_match
 
     // Every minutia of the copy pairs (match fraction 1): 0.9 x 257/512 + 0.1 = 0.5518, byte 141.
     const size_t blocks = block_area_offset(f, {});
+    ASSERT_EQ(templ[blocks], before[blocks]);  // the block area stays where it was
     ASSERT_LT(blocks + 3, templ.size());
     EXPECT_EQ(templ[blocks], 1);       // type 1, the learned value, first
     EXPECT_EQ(templ[blocks + 1], 1);   // length 1
@@ -157,14 +158,15 @@ TEST_F(verify_learning, early_decision_learns_only_from_the_view_it_compared)
     EXPECT_TRUE(std::equal(templ.begin() + starts[1], templ.end(), before.begin() + starts[1]));
 }
 
-// An item of the older layout keeps its learned value inside the payload; rewriting it adds a
-// block area, so the view grows.
+// An item of the older layout keeps its learned value inside the payload, 16 bytes before its
+// end. Its rewrite drops what follows the map and writes a block area (learned value, writer
+// version, end: 14 bytes) in its place: after 13 such bytes the view grows by one.
 bytes old_layout_view(const finger& f)
 {
     feature_options o;
     o.purpose = 1;
     feature_builder b = capture_features(f, {}, o);
-    b.old_learned_byte(true).flags(0x0400);
+    b.old_learned_byte(true).flags(0x0400).raw_tail(bytes(13, 0x40));
     return b.tea_item();
 }
 
@@ -185,13 +187,13 @@ TEST_F(verify_learning, rewrite_grows_into_room_the_caller_gives)
 {
     bytes templ = old_layout_view(f);
     const size_t exact = templ.size();
-    templ.resize(exact + 32, 0xCC);  // the caller's buffer has room behind the template
+    templ.resize(exact + 1, 0xCC);  // the caller's template length has one byte of room
     const verify_outcome o = verify(templ, static_cast<int32_t>(templ.size()), probe_item(f, {}), 1);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.verified, 1);
     EXPECT_EQ(o.updated, 1);
     const int32_t grown = dll.HVMC_getRealFeaturesLen(templ.data());
-    EXPECT_GT(grown, static_cast<int32_t>(exact));
+    EXPECT_EQ(grown, static_cast<int32_t>(exact) + 1);
     EXPECT_LE(grown, static_cast<int32_t>(templ.size()));
     EXPECT_EQ(dll.HVMC_isValidTemplate(templ.data()), 0);
     EXPECT_EQ(verify(templ, grown, probe_item(f, {}), 0).verified, 1);

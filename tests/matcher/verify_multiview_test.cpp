@@ -79,14 +79,18 @@ TEST_F(verify_multiview, four_view_template_verifies_its_finger_and_rejects_othe
 
 TEST_F(verify_multiview, a_strong_first_view_decides_early)
 {
-    // The first view is the probe's own capture; the other three belong to other fingers.
+    // The first view is the probe's own capture; the other three hold a single minutia each,
+    // which no comparison can pair.
     const finger f = finger_of(300);
     capture c;
     c.window_x = 40;
     c.window_y = 40;
     std::vector<bytes> items = {view_item(f, c)};
-    for (unsigned k = 1; k <= 3; ++k)
-        items.push_back(view_item(finger_of(310 + k), c));
+    for (int k = 1; k <= 3; ++k) {
+        feature_builder lone;
+        lone.purpose(1).add(100 + 10 * k, 100, 20);
+        items.push_back(lone.plain_item());
+    }
     bytes templ = chain_of(items);
     const bytes probe = probe_item(f, c);
 
@@ -94,7 +98,7 @@ TEST_F(verify_multiview, a_strong_first_view_decides_early)
     EXPECT_EQ(early.result, 0);
     EXPECT_EQ(early.verified, 1);
 
-    // Without the early decision the three other fingers pull the four-view average down.
+    // Without the early decision the three empty comparisons pull the four-view average down.
     registry.set_float("MC_29", 100.0f);
     new_context();
     const verify_outcome all = verify(templ, probe);

@@ -80,6 +80,8 @@ TEST(Numbers, FromText) {
         {"", 0, 0},         {"42", 42, 0x42},  {"  42abc", 42, 0x42abc}, {"-17", -17, -0x17},
         {"abc", 0, 0xabc},  {"xyz", 0, 0},     {"FF", 0, 255},           {" \t7 8", 7, 7},
         {"1aG", 1, 0x1a},   {"ffffffff", 0, -1},
+        // Numbers that do not fit in 32 bits read as no number, never as a wrapped value.
+        {"4294967299", 0, 0}, {"2147483648", 0, 0}, {"-2147483648", -2147483647 - 1, 0},
     };
     for (const case_t& c : cases) {
         EXPECT_EQ(text_to_int(c.text), c.decimal) << c.text;
