@@ -2,14 +2,11 @@
 // chance-correspondence scores.
 #include "matcher/pairing.h"
 
+#include "matcher/pairing_math.h"
+
 #include <cmath>
 
 namespace {
-
-inline int32_t round_half_up(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
 
 // Chance that a random minutia falls into one tolerance cell of an overlap of `area`.
 inline long double cell_chance(float distanceTolerance, float angleToleranceDeg, int32_t area)
@@ -34,6 +31,18 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
         pairs->count = 1;
         taken[viewSeedPos] = true;
     }
+    // The view list by ascending x, so that each probe minutia looks only at view minutiae
+    // within the distance tolerance along x; among those, the first in list order wins.
+    int32_t byX[matcher::kMaxOverlap];
+    const int nv = viewList.count;
+    for (int v = 0; v < nv; ++v) {
+        int k = v;
+        while (k > 0 && viewList.x[byX[k - 1]] > viewList.x[v]) {
+            byX[k] = byX[k - 1];
+            --k;
+        }
+        byX[k] = v;
+    }
     const double tol = distanceTolerance;
     const double tol2 = tol * tol;
     const double cosTol = std::cos(static_cast<double>(angleToleranceDeg) * matcher::kPi / 180.0);
@@ -42,27 +51,38 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
             continue;
         const double px = probeList.x[p];
         const double py = probeList.y[p];
-        for (int v = 0; v < viewList.count; ++v) {
-            if (taken[v])
-                continue;
+        int lo = 0, hi = nv;  // first view minutia with x >= px - tol
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (viewList.x[byX[mid]] < px - tol)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        int chosen = -1;
+        for (int k = lo; k < nv; ++k) {
+            const int v = byX[k];
             const double dx = px - viewList.x[v];
-            if (dx > tol || dx < -tol)
+            if (dx < -tol)
+                break;
+            if (taken[v] || (chosen >= 0 && v > chosen))
                 continue;
             const double dy = py - viewList.y[v];
             if (dy > tol || dy < -tol || dx * dx + dy * dy > tol2)
                 continue;
             const double cosDiff = probeList.cosAngle[p] * viewList.cosAngle[v] +
                                    probeList.sinAngle[p] * viewList.sinAngle[v];
-            if (!(cosDiff > cosTol))
-                continue;
-            if (pairs->count >= matcher::kMaxMinutiae)
-                return MC_E_INTERNAL;
-            taken[v] = true;
-            pairs->probe[pairs->count] = p;
-            pairs->view[pairs->count] = v;
-            ++pairs->count;
-            break;
+            if (cosDiff > cosTol)
+                chosen = v;
         }
+        if (chosen < 0)
+            continue;
+        if (pairs->count >= matcher::kMaxMinutiae)
+            return MC_E_INTERNAL;
+        taken[chosen] = true;
+        pairs->probe[pairs->count] = p;
+        pairs->view[pairs->count] = chosen;
+        ++pairs->count;
     }
     return 0;
 }
@@ -120,8 +140,8 @@ void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const
     for (int i = 0; i < n; ++i) {
         const double px = x[i];
         const double py = y[i];
-        const int32_t nx = round_half_up(px * m.a + py * m.c);
-        const int32_t ny = round_half_up(px * m.b + py * m.d);
+        const int32_t nx = matcher::round_half_up(px * m.a + py * m.c);
+        const int32_t ny = matcher::round_half_up(px * m.b + py * m.d);
         outX[i] = nx;
         outY[i] = ny;
     }
@@ -137,8 +157,8 @@ void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation)
     for (int j = 0; j < view.count; ++j) {
         const double rx = view.x[j] - ox;
         const double ry = view.y[j] - oy;
-        ws->rotatedX[j] = round_half_up(rx * c - ry * s);
-        ws->rotatedY[j] = round_half_up(rx * s + ry * c);
+        ws->rotatedX[j] = matcher::round_half_up(rx * c - ry * s);
+        ws->rotatedY[j] = matcher::round_half_up(rx * s + ry * c);
         ws->rotatedCos[j] = view.cosAngle[j] * c - view.sinAngle[j] * s;
         ws->rotatedSin[j] = view.sinAngle[j] * c + view.cosAngle[j] * s;
     }

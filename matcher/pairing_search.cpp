@@ -6,23 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "matcher/pairing_math.h"
+
 namespace {
 
 constexpr MA_Matrix kIdentity = {1.0f, 0.0f, 0.0f, 1.0f};
-
-inline int32_t round_half_up(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
-
-inline bool cell_marked(const uint8_t* map, int32_t x, int32_t y)
-{
-    if (x < 0 || x >= 400 || y < 0 || y >= 250)
-        return false;
-    const int row = x >> 3;
-    const int col = y >> 3;
-    return (map[row * 4 + (col >> 3)] & (0x80 >> (col & 7))) != 0;
-}
 
 double wrap_rotation(double r)
 {
@@ -69,17 +57,29 @@ Frame make_frame(const MA_SetData& view, const MA_SetData& probe, int32_t viewSe
     return f;
 }
 
-// 64 for every occupied view cell whose centre falls on an occupied probe cell.
+// 64 for every occupied view cell whose centre falls on an occupied probe cell. The view's
+// cells come as runs of columns within a row; along a run the position steps in 16.16 fixed
+// point (about 1/4000 pixel over a whole row), rounded half up to the probe's pixel.
 int32_t overlap_area(const MA_SetData& view, const MA_SetData& probe, const Frame& f)
 {
+    constexpr double kOne = 65536.0;
+    const int32_t stepX = matcher::round_half_up(8.0 * f.t12 * kOne);
+    const int32_t stepY = matcher::round_half_up(8.0 * f.t22 * kOne);
     int32_t cells = 0;
-    for (int k = 0; k < view.occupiedCells; ++k) {
-        const double rx = view.cellCentreX[k] - f.vx;
-        const double ry = view.cellCentreY[k] - f.vy;
-        const int32_t x = round_half_up(f.t11 * rx + f.t12 * ry) + f.px;
-        const int32_t y = round_half_up(f.t21 * rx + f.t22 * ry) + f.py;
-        if (cell_marked(probe.occupancy, x, y))
-            ++cells;
+    for (int k = 0; k < view.runCount; ++k) {
+        const double rx = view.runRow[k] * 8 + 4 - f.vx;
+        const double ry = view.runFirst[k] * 8 + 4 - f.vy;
+        const double sx = f.t11 * rx + f.t12 * ry + f.px;
+        const double sy = f.t21 * rx + f.t22 * ry + f.py;
+        // A run is at most 32 cells (under 300 pixels) long: one that starts this far out
+        // never reaches the grid, and the fixed-point positions stay in range.
+        if (sx < -1000.0 || sx > 1400.0 || sy < -1000.0 || sy > 1250.0)
+            continue;
+        int32_t x = matcher::round_half_up((sx + 0.5) * kOne);
+        int32_t y = matcher::round_half_up((sy + 0.5) * kOne);
+        for (int c = view.runFirst[k]; c <= view.runLast[k]; ++c, x += stepX, y += stepY)
+            if (matcher::overlap_cell_marked(probe.occupancy, x >> 16, y >> 16))
+                ++cells;
     }
     return cells * 64;
 }
@@ -96,7 +96,7 @@ void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* m
     *viewSeedPos = -1;
     for (int j = 0; j < view.count && viewList->count < matcher::kMaxOverlap; ++j) {
         const bool seed = j == viewSeed;
-        if (!seed && !cell_marked(probe.occupancy, mappedX[j] + f.px, mappedY[j] + f.py))
+        if (!seed && !matcher::overlap_cell_marked(probe.occupancy, mappedX[j] + f.px, mappedY[j] + f.py))
             continue;
         const int k = viewList->count++;
         if (seed)
@@ -116,9 +116,9 @@ void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* m
         if (!seed) {
             if (!f.invertible)
                 continue;
-            const int32_t x = round_half_up(f.i11 * rx + f.i12 * ry) + f.vx;
-            const int32_t y = round_half_up(f.i21 * rx + f.i22 * ry) + f.vy;
-            if (!cell_marked(view.occupancy, x, y))
+            const int32_t x = matcher::round_half_up(f.i11 * rx + f.i12 * ry) + f.vx;
+            const int32_t y = matcher::round_half_up(f.i21 * rx + f.i22 * ry) + f.vy;
+            if (!matcher::overlap_cell_marked(view.occupancy, x, y))
                 continue;
         }
         const int k = probeList->count++;

@@ -32,15 +32,25 @@ void MA_intFinishSet(MA_SetData* set)
         set->sinAngle[i] = std::sin(static_cast<double>(set->angle[i]));
     }
     int32_t cells = 0;
+    int32_t runs = 0;
     for (int row = 0; row < matcher::kGridRows; ++row) {
-        for (int col = 0; col < matcher::kGridColumns; ++col) {
-            if (PF_mapCell(set->occupancy, row, col)) {
-                set->cellCentreX[cells] = static_cast<int16_t>(row * 8 + 4);
-                set->cellCentreY[cells] = static_cast<int16_t>(col * 8 + 4);
-                ++cells;
+        int col = 0;
+        while (col < matcher::kGridColumns) {
+            if (!PF_mapCell(set->occupancy, row, col)) {
+                ++col;
+                continue;
             }
+            const int first = col;
+            while (col < matcher::kGridColumns && PF_mapCell(set->occupancy, row, col))
+                ++col;
+            set->runRow[runs] = static_cast<int16_t>(row);
+            set->runFirst[runs] = static_cast<int16_t>(first);
+            set->runLast[runs] = static_cast<int16_t>(col - 1);
+            ++runs;
+            cells += col - first;
         }
     }
+    set->runCount = runs;
     set->occupiedCells = cells;
 }
 

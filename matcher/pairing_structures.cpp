@@ -41,6 +41,8 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
             if (du > 10 || du < -10)
                 continue;
             const int32_t dv = nq.v - nk.v;
+            if (dv > 10 || dv < -10)
+                continue;
             const int32_t s = du * du + dv * dv;
             if (s >= 101)
                 continue;
@@ -114,9 +116,10 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
     for (int i = 0; i < n; ++i) {
         ws->distance[i][i] = 0.0;
         for (int j = i + 1; j < n; ++j) {
-            const int32_t dx = set.x[j] - set.x[i];
-            const int32_t dy = set.y[j] - set.y[i];
-            const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+            // x is a running sum of deltas and may lie far beyond the grid: square in double.
+            const double dx = static_cast<double>(set.x[j]) - set.x[i];
+            const double dy = static_cast<double>(set.y[j]) - set.y[i];
+            const double d = std::sqrt(dx * dx + dy * dy);
             ws->distance[i][j] = d;
             ws->distance[j][i] = d;
         }

@@ -99,8 +99,11 @@ struct MA_SetData {
     float value[matcher::kMaxMinutiae];   // per-minutia value
     uint8_t occupancy[matcher::kOccupancyBytes];
     int32_t occupiedCells;
-    int16_t cellCentreX[matcher::kGridRows * matcher::kGridColumns];  // occupied cells, row by row
-    int16_t cellCentreY[matcher::kGridRows * matcher::kGridColumns];
+    // The occupied cells as runs of columns within a row, row by row.
+    int32_t runCount;
+    int16_t runRow[matcher::kGridRows * matcher::kGridColumns / 2];
+    int16_t runFirst[matcher::kGridRows * matcher::kGridColumns / 2];
+    int16_t runLast[matcher::kGridRows * matcher::kGridColumns / 2];
     uint32_t recordFlags;
 };
 

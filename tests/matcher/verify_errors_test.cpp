@@ -141,6 +141,30 @@ TEST_F(verify_errors, each_bad_call_gives_its_code)
     }
 }
 
+TEST_F(verify_errors, minutiae_far_beyond_the_grid_are_harmless)
+{
+    // x is a running sum of deltas of up to 1023: 76 of them reach far beyond the grid.
+    feature_builder far_view, far_probe;
+    far_view.purpose(1);
+    far_probe.purpose(2);
+    for (int i = 0; i < 76; ++i) {
+        const int x = 5 + 1023 * i, y = (i * 37) % 500;
+        far_view.add(x, y, static_cast<uint8_t>(i * 7));
+        far_probe.add(x, (y + 3) % 500, static_cast<uint8_t>(i * 7 + 1));
+    }
+    bytes far_templ = far_view.plain_item();
+    const bytes probe = far_probe.plain_item();
+    bytes near_templ = templ_good;
+    for (bytes* t : {&far_templ, &near_templ}) {
+        const verify_outcome o = verify(*t, probe);
+        EXPECT_EQ(o.result, 0);
+        EXPECT_TRUE(o.verified == 0 || o.verified == 1);
+    }
+    const verify_outcome o = verify(far_templ, probe_good);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.verified, 0);
+}
+
 TEST_F(verify_errors, failed_verification_clears_the_verified_flag)
 {
     bytes templ = templ_good;
