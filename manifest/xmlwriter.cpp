@@ -32,6 +32,13 @@ void encode_caption(const detection_t& d, std::string& caption, std::string& var
     }
 }
 
+// The UTF-8 form of U+FFFE or U+FFFF at position i: characters that XML cannot carry either.
+bool noncharacter_at(const std::string& text, size_t i)
+{
+    return text[i] == '\xEF' && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+           (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+}
+
 }  // namespace
 
 std::string percent_encode(const std::string& text)
@@ -54,7 +61,13 @@ std::string percent_encode(const std::string& text)
 
 void append_xml_escaped(std::string& out, const std::string& text)
 {
-    for (char ch : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (noncharacter_at(text, i)) {
+            out += ' ';
+            i += 2;
+            continue;
+        }
         switch (ch) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;

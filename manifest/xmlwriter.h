@@ -38,8 +38,8 @@ private:
 // "%xx" for the bytes 0x01 to 0x1F and '%'.
 std::string percent_encode(const std::string& text);
 
-// XML attribute escaping; TAB, LF and CR as character references, other control bytes as a
-// blank, so that the text reads back.
+// XML attribute escaping; TAB, LF and CR as character references, other control bytes and
+// U+FFFE, U+FFFF as a blank, so that the text reads back.
 void append_xml_escaped(std::string& out, const std::string& text);
 
 // The writer's output as a string (empty for an empty manifest).

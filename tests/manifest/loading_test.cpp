@@ -107,7 +107,15 @@ TEST(ManifestLoading, EntityDeclarationsAreRefused)
         const std::string error = load_error(doc);
         EXPECT_EQ(error.find("entity declarations are not accepted at line 1 ["), 0u) << doc << "\n" << error;
     }
+    // After a parameter-entity reference that it does not read, expat ignores the declarations
+    // that follow: nothing is declared, so nothing is expanded.
+    manifest_t skipped;
+    loadM_properlyS(L"mem", "<!DOCTYPE manifest [%p; <!ENTITY e 'boom'>]><manifest><descriptor id='[&e;]'/>"
+                            "</manifest>", skipped);
+    EXPECT_EQ(skipped.descriptor.id, "[]");
     EXPECT_EQ(load_error("<!DOCTYPE manifest><manifest/>"), "(loaded)") << "a plain doctype is harmless";
+    EXPECT_EQ(load_error("<!DOCTYPE manifest SYSTEM 'm.dtd'><manifest/>"), "(loaded)")
+        << "an external subset is not read";
     EXPECT_EQ(load_error("<manifest><descriptor id='&undeclared;'/></manifest>"),
               "undefined entity at line 1 [10].\n");
 }

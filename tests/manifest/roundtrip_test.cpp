@@ -186,4 +186,23 @@ TEST(ManifestRoundTrip, EveryAsciiByteReadsBack)
     EXPECT_EQ(back.forms[0].fields[0].value.choosevalue, bytes);
 }
 
+// U+FFFE and U+FFFF (a page's text may hold them) are no XML characters; U+FFFD is one.
+TEST(ManifestRoundTrip, NoncharactersReadBackAsBlanks)
+{
+    const std::string text = "a\xEF\xBF\xBF" "b\xEF\xBF\xBE" "c\xEF\xBF\xBD" "d";
+    const std::string blanked = "a b c\xEF\xBF\xBD" "d";
+    manifest_t m;
+    m.forms.emplace_back();
+    field_t f;
+    f.displayname = text;
+    f.value.value = text;
+    m.forms[0].fields.push_back(f);
+    const std::string written = manifest_to_xml(m);
+    EXPECT_NE(written.find("\tdisplayname=\"" + blanked + "\"\n"), std::string::npos) << written;
+    manifest_t back;
+    ASSERT_TRUE(load_manifest_string(written, L"mem", back)) << written;
+    EXPECT_EQ(back.forms[0].fields[0].displayname, blanked);
+    EXPECT_EQ(back.forms[0].fields[0].value.value, blanked);
+}
+
 }  // namespace
