@@ -1,7 +1,6 @@
 # Running the Windows test programs under 32-bit Wine, in a prefix that belongs to this build.
 set(HV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix the tests run in")
 
-get_filename_component(HV_WINE_DIR ${WINE_EXECUTABLE} DIRECTORY)
 set(HV_WINE_ENVIRONMENT
     "WINEPREFIX=set:${HV_WINEPREFIX}"
     "WINEARCH=set:win32"

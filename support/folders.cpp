@@ -129,6 +129,8 @@ std::wstring get_bin_folder()
 
 std::wstring get_bin_templates_folder()
 {
-    static const std::wstring folder = get_bin_folder() + L"templates\\";
+    // Without a bin folder there is none below it: a bare "templates\" would match any such
+    // folder anywhere in a path.
+    static const std::wstring folder = get_bin_folder().empty() ? std::wstring() : get_bin_folder() + L"templates\\";
     return folder;
 }

@@ -20,7 +20,7 @@ std::wstring get_program_files_folder();
 // HKLM "SOFTWARE\Halvorn\Applications" "BinDir"; without the key, the program-files folder +
 // "halvorn\bin\". Once per process.
 std::wstring get_bin_folder();
-// The bin folder + "templates\", once per process.
+// The bin folder + "templates\" (empty without a bin folder), once per process.
 std::wstring get_bin_templates_folder();
 // The bin folder read afresh (the value is empty when the key exists without a usable value).
 std::wstring get_bin_dir();

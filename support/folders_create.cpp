@@ -1,5 +1,6 @@
 #include "support/folders.h"
 
+#include "support/win_handles.h"
 #include "trace/trace.h"
 
 namespace {
@@ -32,22 +33,6 @@ std::size_t walk_start(const std::wstring& path)
     }
     return i;
 }
-
-class find_handle_t {
-public:
-    explicit find_handle_t(HANDLE handle) noexcept : handle_(handle) {}
-    ~find_handle_t()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            FindClose(handle_);
-    }
-    find_handle_t(const find_handle_t&) = delete;
-    find_handle_t& operator=(const find_handle_t&) = delete;
-    bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 // One level: created now, or found to be a folder already (another process may have made it
 // a moment ago).
@@ -101,8 +86,8 @@ bool directory_exists(const std::wstring& path)
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
-    const find_handle_t found(FindFirstFileW(to_long_path(pattern).c_str(), &data));
-    return found.valid();
+    const win::unique_hfind found(FindFirstFileW(to_long_path(pattern).c_str(), &data));
+    return static_cast<bool>(found);
 }
 
 bool make_directory(const std::wstring& path) { return CreateDirectoryW(to_long_path(path).c_str(), nullptr) != 0; }

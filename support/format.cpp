@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "support/text.h"
+
 namespace {
 
 // msvcrt's printf family: the Microsoft meaning of the conversions, whatever
@@ -35,34 +37,6 @@ int measure_one(const char* spec, V value)
 
 std::size_t text_length(const wchar_t* text) { return text ? std::wcslen(text) : 0; }
 std::size_t text_length(const char* text) { return text ? std::strlen(text) : 0; }
-
-// A string fed for a conversion of the other width is converted (narrow texts hold UTF-8).
-std::wstring to_wide(const char* text)
-{
-    std::wstring result;
-    const int length = static_cast<int>(std::strlen(text));
-    if (length == 0)
-        return result;
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
-    if (needed <= 0)
-        return result;
-    result.resize(static_cast<std::size_t>(needed));
-    MultiByteToWideChar(CP_UTF8, 0, text, length, &result[0], needed);
-    return result;
-}
-std::string to_narrow(const wchar_t* text)
-{
-    std::string result;
-    const int length = static_cast<int>(std::wcslen(text));
-    if (length == 0)
-        return result;
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return result;
-    result.resize(static_cast<std::size_t>(needed));
-    WideCharToMultiByte(CP_UTF8, 0, text, length, &result[0], needed, nullptr, nullptr);
-    return result;
-}
 
 template <class Char>
 constexpr Char empty_text[1] = {0};
@@ -248,7 +222,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
             if (argument.kind == format_arg_t::wide_text) {
                 text = argument.wide;
             } else if (argument.kind == format_arg_t::narrow_text && argument.narrow) {
-                converted = to_wide(argument.narrow);
+                converted = utf8z_to_wide(argument.narrow);  // narrow texts hold UTF-8
                 text = converted.c_str();
             }
             const std::size_t length = text_length(text);
@@ -259,7 +233,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
             if (argument.kind == format_arg_t::narrow_text) {
                 text = argument.narrow;
             } else if (argument.kind == format_arg_t::wide_text && argument.wide) {
-                converted = to_narrow(argument.wide);
+                converted = wide_to_utf8(argument.wide);
                 text = converted.c_str();
             }
             const std::size_t length = text_length(text);

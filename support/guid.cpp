@@ -2,23 +2,15 @@
 
 #include <cstdio>
 
-namespace {
+#include "support/text.h"
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 // Reads `digits` hex digits at `position`; false on any other character.
 bool read_hex(std::string_view text, std::size_t position, std::size_t digits, unsigned long& value) {
     value = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        const int digit = hex_value(text[position + i]);
+        const int digit = hex_digit_value(static_cast<unsigned char>(text[position + i]));
         if (digit < 0)
             return false;
         value = value * 16 + static_cast<unsigned long>(digit);

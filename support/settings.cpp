@@ -4,6 +4,7 @@
 
 #include <oleauto.h>
 
+#include "support/com/bstr.h"
 #include "support/folders.h"
 #include "support/format_text.h"
 #include "support/paths.h"
@@ -16,22 +17,29 @@ namespace {
 
 constexpr wchar_t settings_library_file[] = L"Hvtset.dll";
 
-// Owner of one BSTR, the plug-in's or one the library handed over.
-class bstr_holder_t {
-public:
-    explicit bstr_holder_t(BSTR text = nullptr) noexcept : text_(text) {}
-    ~bstr_holder_t() { SysFreeString(text_); }
-    bstr_holder_t(const bstr_holder_t&) = delete;
-    bstr_holder_t& operator=(const bstr_holder_t&) = delete;
-    BSTR get() const noexcept { return text_; }
-
-private:
-    BSTR text_;
-};
-
-BSTR allocate_bstr(std::wstring_view text) noexcept
+// A BSTR copy of the text; null when the allocation fails.
+hvcom::bstr_owner allocate_bstr(std::wstring_view text) noexcept
 {
-    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return hvcom::bstr_owner::attach(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
+
+// The sign of the signed decimal number the text begins with (blanks skipped first, digits up
+// to the first non-digit): 1, -1, or 0 for zero and for text without a number. A number of any
+// length counts, so a large one is still above 0.
+int sign_of_number(const std::wstring& text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
+        ++i;
+    int sign = 1;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        sign = text[i] == L'-' ? -1 : 1;
+        ++i;
+    }
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        if (text[i] != L'0')
+            return sign;
+    return 0;
 }
 
 // The module this code is linked into (the plug-in), not the process's executable.
@@ -106,7 +114,7 @@ const settings_api_t& settings_api() noexcept
 HRESULT settings_query(std::wstring_view name, std::wstring& value) noexcept
 {
     try {
-        const bstr_holder_t name_text(allocate_bstr(name));
+        const hvcom::bstr_owner name_text = allocate_bstr(name);
         if (!name_text.get())
             return E_OUTOFMEMORY;
         BSTR answer = nullptr;
@@ -115,10 +123,10 @@ HRESULT settings_query(std::wstring_view name, std::wstring& value) noexcept
         request.name = name_text.get();
         request.query_value = &answer;
         const HRESULT result = settings_api().query(request);
-        const bstr_holder_t answer_text(answer);  // the library's string, ours to free
+        const hvcom::bstr_owner answer_text = hvcom::bstr_owner::attach(answer);  // the library's, ours to free
         if (FAILED(result))
             return result;
-        value.assign(answer ? answer : L"", answer ? SysStringLen(answer) : 0);
+        value.assign(answer_text.c_str(), answer_text.length());  // a null text reads as empty
         return result;
     } catch (...) {
         return E_UNEXPECTED;
@@ -149,8 +157,8 @@ HRESULT settings_set(std::wstring_view name, std::wstring_view value) noexcept
 {
     HRESULT result;
     try {
-        const bstr_holder_t name_text(allocate_bstr(name));
-        const bstr_holder_t value_text(allocate_bstr(value));
+        const hvcom::bstr_owner name_text = allocate_bstr(name);
+        const hvcom::bstr_owner value_text = allocate_bstr(value);
         if (!name_text.get() || !value_text.get()) {
             result = E_OUTOFMEMORY;
         } else {
@@ -183,9 +191,9 @@ HRESULT settings_query_bool(std::wstring_view name, bool& value) noexcept
         const HRESULT result = settings_query(name, text);
         if (FAILED(result))
             return result;
-        const int32_t number = wtext_to_int(text);
-        value = number > 0;
-        return number == 0 ? E_INVALIDARG : result;
+        const int sign = sign_of_number(text);
+        value = sign > 0;
+        return sign == 0 ? E_INVALIDARG : result;
     } catch (...) {
         return E_UNEXPECTED;
     }

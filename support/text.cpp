@@ -158,6 +158,16 @@ int32_t text_to_int(const std::string& text) { return stream_to_int(text, false)
 
 int32_t hex_to_int(const std::string& text) { return stream_to_int(text, true); }
 
+int hex_digit_value(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
 std::string format_hex_pair(const std::pair<uint32_t, uint32_t>& values) {
     return int_to_hex(static_cast<int32_t>(values.second)) + " " + int_to_hex(static_cast<int32_t>(values.first));
 }

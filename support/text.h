@@ -26,6 +26,8 @@ std::string int_to_hex(int32_t value);  // lower case, no prefix; negatives as 8
 int32_t wtext_to_int(const std::wstring& text);  // leading blanks skipped; no number gives 0
 int32_t text_to_int(const std::string& text);
 int32_t hex_to_int(const std::string& text);
+// The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+int hex_digit_value(wchar_t c);
 // "second first", both lower-case hexadecimal without leading zeros.
 std::string format_hex_pair(const std::pair<uint32_t, uint32_t>& values);
 

@@ -1,18 +1,6 @@
 #include "support/url.h"
 
-namespace {
-
-int hex_digit_value(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "support/text.h"
 
 std::wstring url_decode(const std::wstring& text) {
     std::wstring result;

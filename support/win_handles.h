@@ -59,6 +59,10 @@ struct file_handle_traits {
     static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE handle) noexcept { CloseHandle(handle); }
 };
+struct find_handle_traits {
+    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE handle) noexcept { FindClose(handle); }
+};
 struct hkey_traits {
     static HKEY invalid() noexcept { return nullptr; }
     static void close(HKEY key) noexcept { RegCloseKey(key); }
@@ -70,8 +74,10 @@ struct hmodule_traits {
 
 // Kernel objects whose failure value is null (mutexes, events, mappings, tokens).
 using unique_handle = unique_owner<HANDLE, handle_traits>;
-// CreateFileW and FindFirstFile-style handles, whose failure value is INVALID_HANDLE_VALUE.
+// CreateFileW handles, whose failure value is INVALID_HANDLE_VALUE.
 using unique_hfile = unique_owner<HANDLE, file_handle_traits>;
+// FindFirstFileW searches, ended with FindClose.
+using unique_hfind = unique_owner<HANDLE, find_handle_traits>;
 using unique_hkey = unique_owner<HKEY, hkey_traits>;
 using unique_hmodule = unique_owner<HMODULE, hmodule_traits>;
 

@@ -53,6 +53,10 @@ fi
 mkdir -p "$deps"
 if [ ! -f "$deps/expat/expat/lib/xmlparse.c" ]; then
     say "fetching expat's source package"
+    if ! apt-cache showsrc expat 2>/dev/null | grep -q '^Version:'; then
+        say "updating the package lists (no source package list yet)"
+        step "apt-get update" $SUDO apt-get update -q
+    fi
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     ( cd "$work" && apt-get source --download-only "expat=$expat_version" >/dev/null 2>&1 ) || true

@@ -21,7 +21,8 @@ void trace_scope_leave() noexcept;
 void trace_text(const char* utf8_text) noexcept;  // 'U' line
 void trace_wtext(const wchar_t* text) noexcept;   // 'U' line
 // 'U' line, at most 399 characters. The format is narrow and so are its string and
-// character arguments: "%s" and "%c" read narrow arguments; "%ls", "%S" read wide ones.
+// character arguments: "%s", "%S", "%c" and "%C" read narrow ones; only an explicit size
+// ("%ls", "%ws", "%lc") reads a wide one.
 void trace_printf(const char* format, ...) noexcept;
 
 void trace_error(const char* text, int32_t code) noexcept;      // 'E' "<code> <text>"

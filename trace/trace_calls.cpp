@@ -31,7 +31,6 @@ private:
 
 void write_record(char type, const std::wstring& text) noexcept {
     try {
-        last_error_keeper_t keep;
         tracecore::trace_write(type, text);
     } catch (...) {
     }
@@ -39,7 +38,7 @@ void write_record(char type, const std::wstring& text) noexcept {
 
 // msvcrt's wide printf (Microsoft meaning of the conversions) into a buffer of `capacity`
 // characters; the result is cut, never unterminated.
-std::wstring format_wide(std::size_t capacity, const wchar_t* format, ...) {
+std::wstring format_wide_v(std::size_t capacity, const wchar_t* format, va_list arguments) {
     wchar_t local[400];
     std::vector<wchar_t> heap;
     wchar_t* buffer = local;
@@ -47,17 +46,34 @@ std::wstring format_wide(std::size_t capacity, const wchar_t* format, ...) {
         heap.resize(capacity);
         buffer = heap.data();
     }
-    va_list arguments;
-    va_start(arguments, format);
     _vsnwprintf(buffer, capacity - 1, format, arguments);
-    va_end(arguments);
     buffer[capacity - 1] = L'\0';
     return buffer;
 }
 
-// Makes every string and character conversion of a narrow-format call read the width that the
-// format means: "%s" and "%c" narrow, "%S" and "%C" wide, explicit sizes as written. Each
-// conversion is parsed whole, so flags, width and precision don't hide it, and "%%" stays.
+// Ends a variable argument list on every way out of the function that started it.
+class arguments_end_t {
+public:
+    explicit arguments_end_t(va_list& arguments) : arguments_(arguments) {}
+    ~arguments_end_t() { va_end(arguments_); }
+    arguments_end_t(const arguments_end_t&) = delete;
+    arguments_end_t& operator=(const arguments_end_t&) = delete;
+
+private:
+    va_list& arguments_;
+};
+
+std::wstring format_wide(std::size_t capacity, const wchar_t* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    arguments_end_t end(arguments);
+    return format_wide_v(capacity, format, arguments);
+}
+
+// Makes every string and character conversion without an explicit size read a narrow argument
+// ("%s", "%c", "%S", "%C"): the arguments of a narrow-format call are narrow. Explicit sizes
+// stay as written. Each conversion is parsed whole, so flags, width and precision don't hide
+// it, and "%%" stays.
 std::wstring narrow_conversions(const std::wstring& format) {
     std::wstring result;
     result.reserve(format.size() + 8);
@@ -99,14 +115,10 @@ std::wstring narrow_conversions(const std::wstring& format) {
         if (i >= n)
             break;
         const wchar_t type = format[i++];
-        if (!sized) {
-            if (type == L's' || type == L'c') {
-                result.push_back(L'h');
-            } else if (type == L'S' || type == L'C') {
-                result.push_back(L'l');
-                result.push_back(type == L'S' ? L's' : L'c');
-                continue;
-            }
+        if (!sized && (type == L's' || type == L'S' || type == L'c' || type == L'C')) {
+            result.push_back(L'h');
+            result.push_back(type == L's' || type == L'S' ? L's' : L'c');
+            continue;
         }
         result.push_back(type);
     }
@@ -121,6 +133,7 @@ void trace_enter(const char* function_name) noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
+    last_error_keeper_t keep;
     try {
         tracer->callstack.push(function_name);
         tracecore::refresh_trace_config(*tracer);
@@ -132,6 +145,7 @@ void trace_leave() noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
+    last_error_keeper_t keep;
     if (tracing_on(tracer))
         write_record('<', std::wstring());
     try {
@@ -145,6 +159,7 @@ void trace_scope_leave() noexcept { trace_leave(); }
 void trace_text(const char* utf8_text) noexcept {
     if (!tracing_on(current_tracer()))
         return;
+    last_error_keeper_t keep;
     try {
         write_record('U', utf8z_to_wide(utf8_text));
     } catch (...) {
@@ -154,6 +169,7 @@ void trace_text(const char* utf8_text) noexcept {
 void trace_wtext(const wchar_t* text) noexcept {
     if (!tracing_on(current_tracer()))
         return;
+    last_error_keeper_t keep;
     try {
         write_record('U', wide_from_ptr(text));
     } catch (...) {
@@ -163,18 +179,16 @@ void trace_wtext(const wchar_t* text) noexcept {
 void trace_printf(const char* format, ...) noexcept {
     if (!tracing_on(current_tracer()) || !format)
         return;
+    last_error_keeper_t keep;
     try {
         const std::wstring wide_format = multibyte_to_wide(format, CP_ACP);
         if (wide_format.empty())
             return;
         const std::wstring fixed = narrow_conversions(wide_format);
-        wchar_t buffer[400];
         va_list arguments;
         va_start(arguments, format);
-        _vsnwprintf(buffer, 399, fixed.c_str(), arguments);
-        va_end(arguments);
-        buffer[399] = L'\0';
-        write_record('U', buffer);
+        arguments_end_t end(arguments);
+        write_record('U', format_wide_v(400, fixed.c_str(), arguments));
     } catch (...) {
     }
 }
@@ -182,6 +196,7 @@ void trace_printf(const char* format, ...) noexcept {
 void trace_error(const char* text, int32_t code) noexcept {
     if (!tracing_on(current_tracer()))
         return;
+    last_error_keeper_t keep;
     try {
         const char* message = or_empty(text);
         write_record('E', format_wide(std::strlen(message) + 16, L"%d %hs", static_cast<int>(code), message));
@@ -192,6 +207,7 @@ void trace_error(const char* text, int32_t code) noexcept {
 void trace_werror(const wchar_t* text, int32_t code) noexcept {
     if (!tracing_on(current_tracer()))
         return;
+    last_error_keeper_t keep;
     try {
         const wchar_t* message = text ? text : L"";
         write_record('E', format_wide(std::wcslen(message) + 16, L"%d %s", static_cast<int>(code), message));
@@ -202,6 +218,7 @@ void trace_werror(const wchar_t* text, int32_t code) noexcept {
 void trace_error_texts(const char* first, const char* second) noexcept {
     if (!tracing_on(current_tracer()))
         return;
+    last_error_keeper_t keep;
     try {
         const char* a = or_empty(first);
         const char* b = or_empty(second);
@@ -233,6 +250,7 @@ void trace_lasterror(const char* text) noexcept {
 HRESULT check_hr(HRESULT result, const char* file_path, int32_t line, const char* expression) noexcept {
     if (result >= 0 || !tracing_on(current_tracer()))
         return result;
+    last_error_keeper_t keep;
     const char* path = or_empty(file_path);
     // The file's name without its folders, whichever separator the path uses.
     const char* name = path;

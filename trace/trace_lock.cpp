@@ -121,7 +121,7 @@ HANDLE open_trace_mutex(const std::wstring& name) {
 trace_lock_t::wait_result trace_lock_t::acquire() {
     if (!mutex_)
         return wait_result::no_lock;
-    switch (WaitForSingleObject(mutex_, trace_lock_wait_ms)) {
+    switch (WaitForSingleObject(mutex_.get(), trace_lock_wait_ms)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // a process died holding it: ours now
         return wait_result::owned;
@@ -134,18 +134,12 @@ trace_lock_t::wait_result trace_lock_t::acquire() {
 
 void trace_lock_t::release() {
     if (mutex_)
-        ReleaseMutex(mutex_);
+        ReleaseMutex(mutex_.get());
 }
 
 void trace_lock_t::reopen(const std::wstring& name) {
-    close();
-    mutex_ = open_trace_mutex(name);
-}
-
-void trace_lock_t::close() {
-    if (mutex_)
-        CloseHandle(mutex_);
-    mutex_ = nullptr;
+    mutex_.reset();
+    mutex_.reset(open_trace_mutex(name));
 }
 
 }  // namespace tracecore

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "support/win_handles.h"
+
 namespace tracecore {
 
 // How long a record waits for another process to release the lock before it is dropped.
@@ -24,19 +26,15 @@ public:
 
     trace_lock_t() = default;
     explicit trace_lock_t(const std::wstring& name) : mutex_(open_trace_mutex(name)) {}
-    ~trace_lock_t() { close(); }
-    trace_lock_t(const trace_lock_t&) = delete;
-    trace_lock_t& operator=(const trace_lock_t&) = delete;
 
     // A bounded wait; an abandoned mutex counts as owned.
     wait_result acquire();
     void release();  // only after acquire() gave `owned`
     void reopen(const std::wstring& name);
-    HANDLE handle() const { return mutex_; }
+    HANDLE handle() const { return mutex_.get(); }
 
 private:
-    void close();
-    HANDLE mutex_ = nullptr;
+    win::unique_handle mutex_;
 };
 
 }  // namespace tracecore

@@ -20,6 +20,8 @@ class folders_environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        if (hvtest::in_child())
+            return;  // a child keeps the environment and the registry its parent arranged
         SetEnvironmentVariableW(L"APPDATA", hvtest::test_appdata);
         SetEnvironmentVariableW(L"LOCALAPPDATA", hvtest::test_local_appdata);
         key_ = std::make_unique<hvtest::applications_key_t>();

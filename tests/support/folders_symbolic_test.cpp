@@ -4,6 +4,7 @@
 
 #include "support/folders.h"
 #include "tests/support/folders_test_env.h"
+#include "tests/support/settings_test_env.h"
 
 namespace {
 
@@ -44,6 +45,29 @@ TEST(SymbolicPath, FoldersAreTakenOncePerProcess)
     hvtest::scoped_env_t moved(L"APPDATA", L"E:\\Moved");
     EXPECT_EQ(path_to_symbolic(L"C:\\Users\\Tester\\AppData\\Roaming\\Halvorn\\TAV\\a"), L"tav::a");
     EXPECT_EQ(path_to_symbolic(L"E:\\Moved\\Halvorn\\TAV\\a"), L"e:\\moved\\halvorn\\tav\\a");
+}
+
+// The bin folder is made once per process, so a bin folder that is empty (the key without a
+// usable "BinDir") is checked in a child process of this test program.
+TEST(SymbolicPathChild, EmptyBinFolderIsNotSearched)
+{
+    if (hvtest::child_scenario() != L"empty_bin") {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    EXPECT_EQ(get_bin_folder(), L"");
+    EXPECT_EQ(get_bin_templates_folder(), L"");
+    EXPECT_EQ(path_to_symbolic(L"D:\\Work\\Templates\\Std.xml"), L"d:\\work\\templates\\std.xml");
+    EXPECT_EQ(path_to_symbolic(L"C:\\Users\\Tester\\AppData\\Roaming\\Halvorn\\TAV\\Templates\\A.xml"), L"rux::a.xml");
+}
+
+TEST(SymbolicPath, EmptyBinFolderIsNotSearched)
+{
+    if (hvtest::in_child()) {
+        GTEST_SKIP();
+    }
+    hvtest::applications_key_t key;
+    key.set_bin_dir(L"");
+    EXPECT_EQ(hvtest::run_child(hvtest::exe_path(), L"empty_bin", L"SymbolicPathChild.*", {}, L""), 0);
 }
 
 }  // namespace

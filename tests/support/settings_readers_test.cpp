@@ -89,6 +89,9 @@ TEST_F(SettingsReaders, BooleanNumbers)
         {L"1", S_OK, true},       {L"12abc", S_OK, true},         {L"+3", S_OK, true},
         {L" -1", S_OK, false},    {L"-1", S_OK, false},           {L"0", E_INVALIDARG, false},
         {L"", E_INVALIDARG, false}, {L"abc", E_INVALIDARG, false}, {L" \t7", S_OK, true},
+        {L"-0", E_INVALIDARG, false}, {L"- 1", E_INVALIDARG, false}, {L"007", S_OK, true},
+        // A number too large for 32 bits still has its sign.
+        {L"99999999999", S_OK, true}, {L"-99999999999", S_OK, false},
     };
     for (const auto& c : cases) {
         standin_store(L"flag", c.text);
@@ -171,7 +174,7 @@ TEST_F(SettingsReaders, ExceptionsOfTheLibraryBecomeResults)
         EXPECT_EQ(settings_query_or(L"name", L"fallback"), L"fallback");
         EXPECT_TRUE(settings_flag(L"name", true));
         EXPECT_EQ(settings_set(L"name", L"new"), c.expected) << c.behaviour;
-        // The library's own frame was unwound each time (four queries and one set).
+        // The library's own frame was unwound each time (three queries and one set).
         EXPECT_EQ(hvtest::standin_counters().unwound_frames - unwound_before, 4) << c.behaviour;
         EXPECT_EQ(hvtest::standin_counters().live_exceptions, 0) << c.behaviour;
     }

@@ -90,6 +90,15 @@ TEST(Numbers, FromText) {
     }
 }
 
+TEST(Numbers, HexDigitValue) {
+    const std::pair<wchar_t, int> digits[] = {
+        {L'0', 0},  {L'9', 9},   {L'a', 10}, {L'f', 15}, {L'A', 10}, {L'F', 15}, {L'g', -1},
+        {L'G', -1}, {L'/', -1},  {L':', -1}, {L'@', -1}, {L'`', -1}, {L' ', -1}, {L'\xff10', -1},
+    };
+    for (const auto& digit : digits)
+        EXPECT_EQ(hex_digit_value(digit.first), digit.second) << static_cast<int>(digit.first);
+}
+
 TEST(Split, KeepingEmptyPieces) {
     using pieces = std::vector<std::wstring>;
     struct case_t {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "support/text.h"
@@ -49,8 +50,9 @@ TEST_F(TraceCalls, PrintfReadsStringAndCharacterArgumentsAsTheFormatMeansThem) {
         {"star width", [] { trace_printf("[%*s]", 4, "a"); }, L"[   a]"},
         {"width on %c", [] { trace_printf("[%3c]", 'z'); }, L"[  z]"},
         {"explicit narrow", [] { trace_printf("%hs", "n"); }, L"n"},
-        {"%S is wide in a narrow format", [] { trace_printf("%S", L"wide"); }, L"wide"},
+        {"%S and %C read narrow too", [] { trace_printf("%S|%-4S|%C", "n", "m", 'c'); }, L"n|m   |c"},
         {"%ls is wide", [] { trace_printf("%ls|%-5ls|", L"w", L"v"); }, L"w|v    |"},
+        {"%ws and %lc are wide", [] { trace_printf("%ws%lc", L"w", L'\x20ac'); }, L"w\x20ac"},
         {"%% stays literal", [] { trace_printf("100%%"); }, L"100%"},
         {"%% before s", [] { trace_printf("%%s %s", "x"); }, L"%s x"},
         {"numbers", [] { trace_printf("%d %x %04X %u", -42, 255, 0x1f, 7u); }, L"-42 ff 001F 7"},
@@ -143,11 +145,30 @@ TEST_F(TraceCalls, LastErrorIsReportedAsAnHresultOnlyWhenItIsAFailure) {
 }
 
 TEST_F(TraceCalls, TraceCallsKeepTheLastError) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    trace_text("line");
-    trace_printf("%d", 1);
-    trace_error("e", 1);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    // Long texts too: their conversions go past the short buffers, which sets the last error.
+    const std::string long_text(1000, 'x');
+    const std::wstring long_wide(1000, L'w');
+    const std::function<void()> calls[] = {
+        [] { trace_text("line"); },
+        [] { trace_printf("%d", 1); },
+        [] { trace_error("e", 1); },
+        [&] { trace_text(long_text.c_str()); },
+        [&] { trace_wtext(long_wide.c_str()); },
+        [&] { trace_printf(long_text.c_str()); },
+        [&] { trace_error(long_text.c_str(), 1); },
+        [&] { trace_werror(long_wide.c_str(), 1); },
+        [&] { trace_error_texts(long_text.c_str(), "b"); },
+        [&] { check_hr(E_FAIL, "f.cpp", 1, long_text.c_str()); },
+        [&] {
+            TRACE_FUNCTION("Keeper::run");
+            trace_text(long_text.c_str());
+        },
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        calls[i]();
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "call " << i;
+    }
 }
 
 TEST_F(TraceCalls, CheckHrTracesFailuresWithLineFileNameAndExpression) {

@@ -11,6 +11,7 @@
 
 #include "support/paths.h"
 #include "support/text.h"
+#include "support/win_handles.h"
 #include "tests/trace/trace_fixture.h"
 
 using ::testing::ElementsAre;
@@ -24,21 +25,6 @@ std::wstring unique_name(const wchar_t* what) {
     return std::wstring(L"hv_trace_test_") + what + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
            std::to_wstring(InterlockedIncrement(&counter));
 }
-
-class handle_t {
-public:
-    explicit handle_t(HANDLE handle = nullptr) : handle_(handle) {}
-    ~handle_t() {
-        if (handle_)
-            CloseHandle(handle_);
-    }
-    handle_t(const handle_t&) = delete;
-    handle_t& operator=(const handle_t&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // The holder process with its two events.
 class lock_holder_t {
@@ -83,7 +69,7 @@ public:
 
 private:
     std::wstring ready_name_, release_name_;
-    handle_t ready_, release_;
+    win::unique_handle ready_, release_;
     PROCESS_INFORMATION process_{};
 };
 
@@ -176,7 +162,7 @@ std::wstring sid_text(PSID sid) {
 
 TEST(TraceLockSecurity, OrdinaryUsersMayOnlyWaitAndRelease) {
     const std::wstring name = L"Global\\" + unique_name(L"security");
-    handle_t mutex(tracecore::open_trace_mutex(name));
+    win::unique_handle mutex(tracecore::open_trace_mutex(name));
     ASSERT_NE(mutex.get(), nullptr);
 
     PACL dacl = nullptr;
@@ -211,8 +197,8 @@ TEST(TraceLockSecurity, OrdinaryUsersMayOnlyWaitAndRelease) {
 
 TEST(TraceLockSecurity, SecondOpenFindsTheSameLock) {
     const std::wstring name = L"Global\\" + unique_name(L"same");
-    handle_t first(tracecore::open_trace_mutex(name));
-    handle_t second(tracecore::open_trace_mutex(name));
+    win::unique_handle first(tracecore::open_trace_mutex(name));
+    win::unique_handle second(tracecore::open_trace_mutex(name));
     ASSERT_NE(first.get(), nullptr);
     ASSERT_NE(second.get(), nullptr);
     ASSERT_EQ(WaitForSingleObject(first.get(), 0), WAIT_OBJECT_0);
