@@ -1,29 +1,13 @@
 #include "feedback/browser_version.h"
 
+#include "support/win_handles.h"
+
 #include <cwchar>
-#include <string>
 
 namespace {
 
 constexpr long default_major = 7;
 constexpr DWORD version_chars = 50;
-
-class registry_key {
-public:
-    registry_key() = default;
-    ~registry_key()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    registry_key(const registry_key&) = delete;
-    registry_key& operator=(const registry_key&) = delete;
-    HKEY* put() noexcept { return &key_; }
-    HKEY get() const noexcept { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 } // namespace
 
@@ -31,16 +15,13 @@ long browser_major_from_text(const wchar_t* version) noexcept
 {
     if (!version)
         return 0;
-    std::wstring major(version);
-    std::wstring::size_type stop = major.find(L'.');
-    if (stop != std::wstring::npos)
-        major.erase(stop);
-    return std::wcstol(major.c_str(), nullptr, 0);
+    // A full stop is no digit in any base, so the number ends at the first one.
+    return std::wcstol(version, nullptr, 0);
 }
 
 long browser_major_version(HKEY root, const wchar_t* subkey) noexcept
 {
-    registry_key key;
+    win::unique_hkey key;
     if (RegOpenKeyExW(root, subkey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
         return default_major;
     wchar_t text[version_chars + 1] = {};

@@ -2,38 +2,26 @@
 // lifecycle operations.
 #include "include_extension/ExtensionImpl.h"
 
-#include "include_extension/com_error.h"
 #include "include_extension/event_args.h"
 #include "include_extension/focus_rule.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
 #include "support/com/bstr.h"
+#include "support/com/com_error.h"
+#include "support/text.h"
 #include "trace/trace.h"
 
 #include <docobj.h>
 #include <exdispid.h>
 
-#include <cstdint>
 #include <string>
 
 namespace {
 
 const wchar_t quicklink_marker[] = L"qlinkload.htm#";
 
-unsigned pointer_value(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
-
 // The event's number for the trace line that opens each handled event.
 std::wstring event_text(DISPID id) { return L"DISPID " + std::to_wstring(id); }
-
-std::wstring bstr_text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
-
-std::wstring location_of(IWebBrowser2* browser)
-{
-    hvcom::bstr_owner url;
-    if (!browser || FAILED(browser->get_LocationURL(&url)))
-        return std::wstring();
-    return url.str();
-}
 
 const wchar_t* user_visible_text(LONG bits)
 {
@@ -99,10 +87,10 @@ void CExtensionImpl::on_before_navigate2(DISPPARAMS* params)
         if (!byref_variant(event_arg(params, i)))
             return;
 
-    const std::wstring url_text = bstr_text(url);
+    const std::wstring url_text = bstr_to_wide(url);
     const bool quick_link = url_text.find(quicklink_marker) != std::wstring::npos;
     if (trace_is_on())
-        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls", location_of(browser.get()).c_str(),
+        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls", browser_location(browser.get()).c_str(),
                      pointer_value(browser.get()), quick_link ? 1 : 0, url_text.c_str());
     if (!quick_link)
         return;
@@ -136,7 +124,7 @@ void CExtensionImpl::on_document_complete(DISPPARAMS* params)
         return;
     const bool top_level = hvcom::same_object(browser.get(), m_punkWebBrowser.get());
     if (trace_is_on())
-        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0, bstr_text(byref_bstr(event_arg(params, 0))).c_str());
+        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0, bstr_to_wide(byref_bstr(event_arg(params, 0))).c_str());
     if (top_level)
         AttachHTMLEvents();
 }

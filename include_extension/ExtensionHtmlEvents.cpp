@@ -2,17 +2,14 @@
 // the document's root element, detached at "beforeunload".
 #include "include_extension/ExtensionImpl.h"
 
-#include "include_extension/com_error.h"
 #include "include_extension/guarded_call.h"
+#include "include_extension/html_trace.h"
 #include "support/com/bstr.h"
+#include "support/com/com_error.h"
 #include "support/com/variant.h"
 #include "trace/trace.h"
 
-#include <cstdint>
-
 namespace {
-
-unsigned pointer_value(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 const wchar_t* const page_events[] = { L"onload", L"onbeforeunload", L"onfocus" };
 const char* const attach_traces[] = {

@@ -2,18 +2,15 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "feedback/browser_version.h"
-#include "include_extension/com_error.h"
-#include "support/com/bstr.h"
+#include "include_extension/guarded_call.h"
+#include "include_extension/html_trace.h"
+#include "support/com/com_error.h"
 #include "support/com/init_order.h"
 #include "support/com/module_globals.h"
 #include "support/guid.h"
 #include "trace/trace.h"
 
-#include <cstdint>
-
 namespace {
-
-unsigned pointer_value(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 // g_fIsIE8 := is_ie8(), once while the library loads.
 struct ie8_flag_initialiser {
@@ -67,8 +64,13 @@ HRESULT CExtensionImpl::SetSite(IUnknown* site)
 HRESULT CExtensionImpl::GetSite(REFIID riid, void** site)
 {
     TRACE_FUNCTION("CExtensionImpl :: GetSite");
-    trace_printf("riid = %s, m_punkWebBrowser = 0x%X", guid_to_text(riid).c_str(),
-                 pointer_value(m_punkWebBrowser.get()));
+    if (trace_is_on()) {
+        // The identifier's text is built on the heap; nothing of that may leave the method.
+        guarded_call([&] {
+            trace_printf("riid = %s, m_punkWebBrowser = 0x%X", guid_to_text(riid).c_str(),
+                         pointer_value(m_punkWebBrowser.get()));
+        });
+    }
     if (!m_punkWebBrowser) {
         trace_error("GetSite", E_POINTER);
         return E_POINTER;
@@ -162,10 +164,6 @@ hvcom::com_ptr<IWebBrowser2> CExtensionImpl::site_browser()
 std::wstring CExtensionImpl::site_url()
 {
     hvcom::com_ptr<IWebBrowser2> browser;
-    if (FAILED(hvcom::query_from(m_punkWebBrowser.get(), browser)) || !browser)
-        return std::wstring();
-    hvcom::bstr_owner url;
-    if (FAILED(browser->get_LocationURL(&url)))
-        return std::wstring();
-    return url.str();
+    hvcom::query_from(m_punkWebBrowser.get(), browser);
+    return browser_location(browser.get());
 }

@@ -85,7 +85,7 @@ HRESULT CExtensionImpl::OnQuickLink(IWebBrowser2* browser, BSTR url, BSTR* new_u
 
 void CExtensionImpl::on_quick_link_body(IWebBrowser2* browser, BSTR url, BSTR* new_url)
 {
-    const std::wstring text = url ? std::wstring(url, SysStringLen(url)) : std::wstring();
+    const std::wstring text = bstr_to_wide(url);
     int32_t id = -1;
     const std::wstring::size_type marker = text.find(L"#id=");
     if (marker != std::wstring::npos && marker + 4 < text.size())

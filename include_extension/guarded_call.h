@@ -1,7 +1,7 @@
 #pragma once
 // The catch-all of a COM boundary: no exception leaves a method the browser calls. What was
 // caught is traced and the caller gets the harmless result the method gives.
-#include "include_extension/com_error.h"
+#include "support/com/com_error.h"
 #include "trace/trace.h"
 
 #include <exception>

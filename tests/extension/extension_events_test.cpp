@@ -142,13 +142,65 @@ TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
     }
     EXPECT_TRUE(described);   // the control is still named in the trace
 
+    // A container's outer HTML would show the value too: the focused body, or a form as the source.
+    auto body = ie_standin::element::create(L"body");
+    auto form = ie_standin::element::create(L"form");
+    form->set(L"id", L"logon");
+    form->append(password.get());
+    body->append(form.get());
+    page_->set_active_element(static_cast<IHTMLElement*>(body.get()));
+    tracetest::clear_recorded();
+    page_event(L"focus", static_cast<IHTMLElement*>(form.get()));
+    bool form_named = false;
+    for (const auto& r : tracetest::recorded()) {
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"hunter2-secret")) << std::string(r.text.begin(), r.text.end());
+        form_named = form_named || r.text.find(L"<FORM") != std::wstring::npos;
+    }
+    EXPECT_TRUE(form_named);
+
     auto text = ie_standin::element::create(L"input");
     text->set(L"name", L"user");
     text->set(L"value", L"visible-name");
-    page_->set_active_element(static_cast<IHTMLElement*>(text.get()));
+    auto plain_form = ie_standin::element::create(L"form");
+    plain_form->append(text.get());
+    page_->set_active_element(static_cast<IHTMLElement*>(plain_form.get()));
     page_event(L"focus", static_cast<IHTMLElement*>(text.get()));
-    EXPECT_TRUE(traced('U', L"visible-name"));   // other controls keep their outer HTML
+    // Other controls, and containers without a password control, keep their outer HTML.
+    EXPECT_TRUE(traced('U', L"<INPUT name=\"user\" value=\"visible-name\">"));
+    EXPECT_TRUE(traced('U', L"<FORM><INPUT name=\"user\" value=\"visible-name\"></FORM>"));
     page_->set_active_element(nullptr);
+}
+
+TEST_F(ExtensionTest, EventsWithoutASiteChangeNothing)
+{
+    sit();
+    ASSERT_EQ(S_OK, site_part()->SetSite(nullptr));
+    auto frame = ie_standin::browser::create();
+    const LONG visible = OLECMDIDF_WINDOWSTATE_USERVISIBLE;
+
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    browser_->progress_change(-1, 100);
+    EXPECT_FALSE(browser_->before_navigate2(browser_->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
+    EXPECT_FALSE(browser_->before_navigate2(frame->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
+    auto load = ie_standin::event_object::create(L"load", nullptr);
+    VARIANT arg = dispatch(static_cast<IHTMLEventObj*>(load.get()));
+    DISPPARAMS params = { &arg, nullptr, 1, 0 };
+    invoke(DISPID_VALUE, &params);
+    EXPECT_EQ(S_OK, static_cast<IEventsListener*>(ext_.get())->AttachHTMLEvents());
+    EXPECT_EQ(S_OK, static_cast<IEventsListener*>(ext_.get())->DetachHTMLEvents());
+    EXPECT_TRUE(ext_->calls.empty());
+    browser_->window_state_changed(visible, visible);   // tab selection needs no site
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_FALSE(marker_set(page_.get()));
+    EXPECT_TRUE(browser_->navigations().empty());
+    EXPECT_EQ(3u, ref_count(identity()));   // ours and the connection's, which stays
+
+    // Back in its browser the object finds its connection and leaves as usual.
+    ext_->calls.clear();
+    ext_->set_active(false);
+    sit();
+    EXPECT_EQ(1, browser_->advise_calls());
 }
 
 TEST_F(ExtensionTest, TabSelectionChangesActivationOnlyOnAChange)

@@ -5,15 +5,26 @@
 namespace ie_standin {
 namespace {
 
-// The value behind a variant as the browser reads an [in] VARIANT*: a by-reference variant is
-// followed, a null pointer reads as VT_EMPTY.
+// The value behind a variant: by-reference variants are followed to the end (post data arrives
+// referenced twice), a null pointer reads as VT_EMPTY.
 hvcom::variant_owner followed(const VARIANT* v)
 {
-    if (!v)
+    for (int depth = 0; v && V_VT(v) == (VT_BYREF | VT_VARIANT) && depth < 8; ++depth)
+        v = V_VARIANTREF(v);
+    if (!v || V_VT(v) == (VT_BYREF | VT_VARIANT))
         return hvcom::variant_owner();
-    if (V_VT(v) == (VT_BYREF | VT_VARIANT))
-        return V_VARIANTREF(v) ? hvcom::variant_owner(*V_VARIANTREF(v)) : hvcom::variant_owner();
     return hvcom::variant_owner(*v);
+}
+
+// A text argument as the browser fills it: an absent text is a null BSTR, not an empty one.
+hvcom::variant_owner text_value(const std::wstring& text)
+{
+    if (!text.empty())
+        return hvcom::variant_owner::from_string(text.c_str());
+    hvcom::variant_owner value;
+    V_VT(value.ptr()) = VT_BSTR;
+    V_BSTR(value.ptr()) = nullptr;
+    return value;
 }
 
 VARIANT by_reference(hvcom::variant_owner& target)
@@ -80,9 +91,12 @@ bool browser::before_navigate2(IDispatch* source, const std::wstring& url, LONG 
 {
     auto url_value = hvcom::variant_owner::from_string(url.c_str());
     auto flags_value = hvcom::variant_owner::from_i4(flags);
-    auto target_value = hvcom::variant_owner::from_string(target_frame.c_str());
-    hvcom::variant_owner post_value;   // no post data: VT_EMPTY behind the reference
-    auto headers_value = hvcom::variant_owner::from_string(headers.c_str());
+    auto target_value = text_value(target_frame);
+    // The post data is referenced twice: a by-reference variant that points at another one,
+    // which points at the data (VT_EMPTY without post data).
+    hvcom::variant_owner post_value;
+    VARIANT post_reference = by_reference(post_value);
+    auto headers_value = text_value(headers);
     VARIANT_BOOL cancel = VARIANT_FALSE;
 
     VARIANT args[7];
@@ -90,7 +104,9 @@ bool browser::before_navigate2(IDispatch* source, const std::wstring& url, LONG 
     args[5] = by_reference(url_value);
     args[4] = by_reference(flags_value);
     args[3] = by_reference(target_value);
-    args[2] = by_reference(post_value);
+    VariantInit(&args[2]);
+    V_VT(&args[2]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&args[2]) = &post_reference;
     args[1] = by_reference(headers_value);
     VariantInit(&args[0]);
     V_VT(&args[0]) = VT_BYREF | VT_BOOL;

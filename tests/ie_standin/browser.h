@@ -5,7 +5,8 @@
 // Events reach every advised sink through IDispatch::Invoke with DISPATCH_METHOD and the
 // arguments as the browser packs them: in reverse order (the last argument at index 0), the
 // [in, out] ones as by-reference variants (VT_BYREF | VT_VARIANT, the cancel flag VT_BYREF |
-// VT_BOOL). The point holds one reference on each sink from Advise to Unadvise, and one more
+// VT_BOOL); BeforeNavigate2's post data is referenced twice, and an absent target frame name or
+// headers text is a null BSTR. The point holds one reference on each sink from Advise to Unadvise, and one more
 // for each sink while an event is being delivered, so a sink may unadvise from inside an event.
 //
 // Navigate only records the call; a test that wants the navigation to go on raises its events
@@ -64,7 +65,7 @@ public:
     struct navigate_call {
         std::wstring url;
         // The type of each variant as it was passed (VT_BYREF | VT_VARIANT for forwarded event
-        // arguments, VT_EMPTY for a null pointer) and its value with the reference followed.
+        // arguments, VT_EMPTY for a null pointer) and its value with the references followed.
         VARTYPE flags_vt = VT_EMPTY, target_vt = VT_EMPTY, post_vt = VT_EMPTY, headers_vt = VT_EMPTY;
         hvcom::variant_owner flags, target, post, headers;
     };

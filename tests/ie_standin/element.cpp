@@ -1,6 +1,7 @@
 #include "tests/ie_standin/element.h"
 
 #include "support/com/bstr.h"
+#include "tests/ie_standin/element_collection.h"
 
 #include <cwctype>
 
@@ -52,7 +53,8 @@ HRESULT element::internal_query_interface(REFIID riid, void** object) noexcept
     }
     return hvcom::query_interface_map(riid, object,
         { hvcom::iface<IHTMLElement>(this), hvcom::iface_as<IHTMLElement>(IID_IDispatch, this),
-          hvcom::iface<IHTMLDOMNode>(this), hvcom::iface<IHTMLInputElement>(this) });
+          hvcom::iface<IHTMLElement2>(this), hvcom::iface<IHTMLDOMNode>(this),
+          hvcom::iface<IHTMLInputElement>(this) });
 }
 
 void element::set_tag(const std::wstring& tag) { tag_ = tag; }
@@ -92,7 +94,26 @@ std::wstring element::outer_html() const
             VariantClear(&text);
         }
     }
-    return html + L">";
+    html += L">";
+    if (children_.empty())
+        return html;
+    for (const auto& child : children_)
+        html += child->outer_html();
+    return html + L"</" + upper(tag_) + L">";
+}
+
+void element::append(hvcom::com_object<element>* child)
+{
+    children_.emplace_back(child);
+}
+
+void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const
+{
+    for (const auto& child : children_) {
+        if (lower_tag == L"*" || lower(child->tag_) == lower_tag)
+            found.emplace_back(static_cast<IHTMLElement*>(child.get()));
+        child->collect(lower_tag, found);
+    }
 }
 
 element::attribute* element::find(const std::wstring& name, bool case_sensitive)
@@ -175,6 +196,25 @@ HRESULT element::removeAttribute(BSTR strAttributeName, LONG lFlags, VARIANT_BOO
 HRESULT element::get_tagName(BSTR* p) { return hand_out(upper(tag_), p); }
 HRESULT element::get_id(BSTR* p) { return hand_out(string_attribute(L"id"), p); }
 HRESULT element::get_outerHTML(BSTR* p) { return hand_out(outer_html(), p); }
+
+HRESULT element::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl)
+{
+    if (!pelColl)
+        return E_POINTER;
+    *pelColl = nullptr;
+    if (!v)
+        return E_INVALIDARG;
+    try {
+        std::vector<hvcom::com_ptr<IHTMLElement>> found;
+        collect(lower(v), found);
+        auto collection = element_collection::create(std::move(found));
+        *pelColl = static_cast<IHTMLElementCollection*>(collection.get());
+        (*pelColl)->AddRef();
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
 
 HRESULT element::get_nodeType(LONG* p)
 {

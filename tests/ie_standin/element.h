@@ -1,12 +1,13 @@
 #pragma once
-// A page element of the stand-in: IHTMLElement with attributes, IHTMLDOMNode, and for INPUT
-// elements IHTMLInputElement.
+// A page element of the stand-in: IHTMLElement with attributes, IHTMLElement2 (elements below it
+// by tag name), IHTMLDOMNode, and for INPUT elements IHTMLInputElement.
 //
 // Attributes behave as in the browser: names compare without regard to case unless flag 1
 // (case-sensitive) is given; a missing attribute reads as VT_NULL with S_OK; getAttribute with
 // flag 2 hands the value back as a string; values keep the variant type they were set with.
-// outerHTML is rebuilt from the tag and the attributes in the order they were first set, so a
-// value attribute shows in it as it does in the browser.
+// outerHTML is rebuilt from the tag and the attributes in the order they were first set, then the
+// children's outerHTML and the end tag, so a value attribute shows in it, also in a container's,
+// as it does in the browser. An element holds its children; they do not point back.
 #include "tests/ie_standin/notimpl_bases.h"
 #include "tests/ie_standin/standin_object.h"
 #include "support/com/variant.h"
@@ -19,6 +20,7 @@ namespace ie_standin {
 
 class element : public standin_root,
                 public IHTMLElement_notimpl<>,
+                public IHTMLElement2_notimpl<>,
                 public IHTMLDOMNode_notimpl<>,
                 public IHTMLInputElement_notimpl<> {
 public:
@@ -36,6 +38,7 @@ public:
     hvcom::variant_owner get(const std::wstring& name) const;
     std::wstring outer_html() const;
     std::wstring tag() const { return tag_; }
+    void append(hvcom::com_object<element>* child);
 
     // IHTMLElement
     HRESULT STDMETHODCALLTYPE setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
@@ -44,6 +47,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_tagName(BSTR* p) override;
     HRESULT STDMETHODCALLTYPE get_id(BSTR* p) override;
     HRESULT STDMETHODCALLTYPE get_outerHTML(BSTR* p) override;
+
+    // IHTMLElement2: the elements below this one with that tag ("*": all), in document order.
+    HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) override;
 
     // IHTMLDOMNode
     HRESULT STDMETHODCALLTYPE get_nodeType(LONG* p) override;
@@ -61,9 +67,11 @@ private:
     const attribute* find(const std::wstring& name, bool case_sensitive) const;
     std::wstring string_attribute(const std::wstring& name) const;
     bool is_input() const;
+    void collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const;
 
     std::wstring tag_;
     std::vector<attribute> attributes_;
+    std::vector<standin_ptr<element>> children_;
 };
 
 } // namespace ie_standin

@@ -15,14 +15,17 @@ HRESULT event_recorder::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, D
     c.flags = wFlags;
     if (pDispParams) {
         for (UINT i = 0; i < pDispParams->cArgs; ++i) {
-            const VARIANT& v = pDispParams->rgvarg[i];
-            c.types.push_back(V_VT(&v));
-            if (V_VT(&v) == (VT_BYREF | VT_VARIANT))
-                c.values.emplace_back(*V_VARIANTREF(&v));
-            else if (V_VT(&v) & VT_BYREF)
+            const VARIANT* v = &pDispParams->rgvarg[i];
+            c.types.push_back(V_VT(v));
+            const bool by_reference = V_VT(v) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(v);
+            c.referenced_types.push_back(by_reference ? V_VT(V_VARIANTREF(v)) : VARTYPE(VT_EMPTY));
+            // Only values are kept: references point into the caller's frame.
+            for (int depth = 0; v && V_VT(v) == (VT_BYREF | VT_VARIANT) && depth < 8; ++depth)
+                v = V_VARIANTREF(v);
+            if (!v || (V_VT(v) & VT_BYREF))
                 c.values.emplace_back();
             else
-                c.values.emplace_back(v);
+                c.values.emplace_back(*v);
         }
     }
     calls_.push_back(std::move(c));

@@ -17,7 +17,9 @@ public:
         DISPID id = 0;
         WORD flags = 0;
         std::vector<VARTYPE> types;                 // rgvarg[0], rgvarg[1], ...
-        std::vector<hvcom::variant_owner> values;   // the same, by-reference variants followed
+        // The type behind a VT_BYREF | VT_VARIANT argument's reference (VT_EMPTY for others).
+        std::vector<VARTYPE> referenced_types;
+        std::vector<hvcom::variant_owner> values;   // the same, by-reference variants followed to the end
     };
 
     HRESULT internal_query_interface(REFIID riid, void** object) noexcept;

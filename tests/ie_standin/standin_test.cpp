@@ -130,7 +130,9 @@ TEST_F(StandinTest, EventsCarryTheirArgumentsInReverseOrderAndByReference)
     EXPECT_STREQ(L"http://a.example/x", V_BSTR(&nav.values[5].get()));
     EXPECT_EQ(0x40, V_I4(&nav.values[4].get()));
     EXPECT_STREQ(L"_top", V_BSTR(&nav.values[3].get()));
+    EXPECT_EQ(VT_BYREF | VT_VARIANT, nav.referenced_types[2]);   // post data: referenced twice
     EXPECT_EQ(VT_EMPTY, nav.values[2].vt());
+    EXPECT_EQ(VT_BSTR, nav.referenced_types[1]);
     EXPECT_STREQ(L"H: 1\r\n", V_BSTR(&nav.values[1].get()));
 
     const auto& complete = calls[1];
@@ -342,4 +344,65 @@ TEST_F(StandinTest, ElementAttributesFollowTheBrowsersRules)
     auto div = element::create(L"div");
     EXPECT_FALSE(com_ptr<IHTMLElement>(static_cast<IHTMLElement*>(div.get())).as<IHTMLInputElement>());
     EXPECT_TRUE(com_ptr<IHTMLElement>(static_cast<IHTMLElement*>(div.get())).as<IHTMLDOMNode>());
+}
+
+TEST_F(StandinTest, ContainersShowTheirChildrenAndFindThemByTag)
+{
+    auto form = element::create(L"form");
+    auto user = element::create(L"input");
+    user->set(L"name", L"user");
+    auto box = element::create(L"div");
+    auto password = element::create(L"input");
+    password->set(L"id", L"pw");
+    password->set(L"type", L"password");
+    password->set(L"value", L"typed");
+    box->append(password.get());
+    form->append(user.get());
+    form->append(box.get());
+    IHTMLElement* el = static_cast<IHTMLElement*>(form.get());
+
+    bstr_owner text;
+    ASSERT_EQ(S_OK, el->get_outerHTML(&text));
+    EXPECT_EQ(L"<FORM><INPUT name=\"user\"><DIV><INPUT id=\"pw\" type=\"password\" value=\"typed\"></DIV></FORM>",
+              text.str());
+
+    auto el2 = com_ptr<IHTMLElement>(el).as<IHTMLElement2>();
+    ASSERT_TRUE(el2);
+    com_ptr<IHTMLElementCollection> inputs;
+    ASSERT_EQ(S_OK, el2->getElementsByTagName(bstr_owner(L"INPUT").get(), &inputs));
+    LONG length = 0;
+    ASSERT_EQ(S_OK, inputs->get_length(&length));
+    EXPECT_EQ(2, length);
+    VARIANT none;
+    VariantInit(&none);
+    com_ptr<IDispatch> item;
+    ASSERT_EQ(S_OK, inputs->item(variant_owner::from_i4(1).in(), none, &item));
+    EXPECT_TRUE(hvcom::same_object(item.get(), static_cast<IHTMLElement*>(password.get())));
+    ASSERT_EQ(S_OK, inputs->item(variant_owner::from_string(L"user").in(), none, &item));
+    EXPECT_TRUE(hvcom::same_object(item.get(), static_cast<IHTMLElement*>(user.get())));
+    ASSERT_EQ(S_OK, inputs->item(variant_owner::from_i4(2).in(), none, &item));
+    EXPECT_FALSE(item);
+    EXPECT_EQ(3u, ref_count(static_cast<IHTMLElement*>(password.get())));   // ours, the box's, the collection's
+    inputs = nullptr;
+    EXPECT_EQ(2u, ref_count(static_cast<IHTMLElement*>(password.get())));
+}
+
+TEST_F(StandinTest, AbsentNavigationTextsArriveAsNullStrings)
+{
+    auto b = browser::create();
+    auto sink = make<event_recorder>();
+    // Seen while the event runs: a copy of a null BSTR need not stay null.
+    int null_texts = 0;
+    sink->reaction = [&null_texts](DISPID, DISPPARAMS* p) {
+        for (int i : { 1, 3 }) {
+            const VARIANT* text = V_VARIANTREF(&p->rgvarg[i]);
+            null_texts += V_VT(text) == VT_BSTR && V_BSTR(text) == nullptr;
+        }
+    };
+    DWORD cookie = advise(b.get(), static_cast<IDispatch*>(sink.get()));
+    b->before_navigate2(b->dispatch(), L"http://e.example/");
+    EXPECT_EQ(2, null_texts);
+    com_ptr<IConnectionPoint> point;
+    ASSERT_EQ(S_OK, b->FindConnectionPoint(DIID_DWebBrowserEvents2, &point));
+    EXPECT_EQ(S_OK, point->Unadvise(cookie));
 }

@@ -1,0 +1,77 @@
+#include "tests/ie_standin/element_collection.h"
+
+#include "support/com/bstr.h"
+#include "support/com/variant.h"
+
+namespace ie_standin {
+namespace {
+
+bool names(IHTMLElement* e, BSTR wanted)
+{
+    for (const wchar_t* attribute : { L"id", L"name" }) {
+        hvcom::bstr_owner key(attribute);
+        hvcom::variant_owner value;
+        if (e->getAttribute(key.get(), 0, &value) == S_OK && value.vt() == VT_BSTR && V_BSTR(value.ptr())
+            && wcscmp(V_BSTR(value.ptr()), wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+standin_ptr<element_collection> element_collection::create(std::vector<hvcom::com_ptr<IHTMLElement>> items)
+{
+    auto c = make<element_collection>();
+    c->items_ = std::move(items);
+    return c;
+}
+
+HRESULT element_collection::internal_query_interface(REFIID riid, void** object) noexcept
+{
+    return hvcom::query_interface_map(riid, object,
+        { hvcom::iface<IHTMLElementCollection>(this),
+          hvcom::iface_as<IHTMLElementCollection>(IID_IDispatch, this) });
+}
+
+HRESULT element_collection::get_length(LONG* p)
+{
+    if (!p)
+        return E_POINTER;
+    *p = static_cast<LONG>(items_.size());
+    return S_OK;
+}
+
+HRESULT element_collection::item(VARIANT name, VARIANT index, IDispatch** pdisp)
+{
+    if (!pdisp)
+        return E_POINTER;
+    *pdisp = nullptr;
+    IHTMLElement* found = nullptr;
+    if (V_VT(&name) == VT_BSTR) {
+        LONG wanted = 0;
+        VARIANT number;
+        VariantInit(&number);
+        if (V_VT(&index) != VT_EMPTY && SUCCEEDED(VariantChangeType(&number, &index, 0, VT_I4)))
+            wanted = V_I4(&number);
+        for (const auto& e : items_) {
+            if (names(e.get(), V_BSTR(&name)) && wanted-- == 0) {
+                found = e.get();
+                break;
+            }
+        }
+    } else {
+        VARIANT number;
+        VariantInit(&number);
+        if (FAILED(VariantChangeType(&number, &name, 0, VT_I4)))
+            return E_INVALIDARG;
+        const LONG at = V_I4(&number);
+        if (at >= 0 && static_cast<std::size_t>(at) < items_.size())
+            found = items_[static_cast<std::size_t>(at)].get();
+    }
+    if (found)
+        return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pdisp));
+    return S_OK;
+}
+
+} // namespace ie_standin

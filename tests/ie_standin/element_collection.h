@@ -1,0 +1,26 @@
+#pragma once
+// A collection of stand-in elements, as getElementsByTagName answers it: its length and item by
+// number (a numeric name, the index unused) or by id or name attribute (the index-th match, the
+// first when the index is empty). An item that is not there is S_OK with null, as in the
+// browser. The collection holds a reference on each of its elements.
+#include "tests/ie_standin/notimpl_bases.h"
+#include "tests/ie_standin/standin_object.h"
+
+#include <vector>
+
+namespace ie_standin {
+
+class element_collection : public standin_root, public IHTMLElementCollection_notimpl<> {
+public:
+    static standin_ptr<element_collection> create(std::vector<hvcom::com_ptr<IHTMLElement>> items);
+
+    HRESULT internal_query_interface(REFIID riid, void** object) noexcept;
+
+    HRESULT STDMETHODCALLTYPE get_length(LONG* p) override;
+    HRESULT STDMETHODCALLTYPE item(VARIANT name, VARIANT index, IDispatch** pdisp) override;
+
+private:
+    std::vector<hvcom::com_ptr<IHTMLElement>> items_;
+};
+
+} // namespace ie_standin
