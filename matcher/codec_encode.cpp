@@ -114,20 +114,24 @@ void put_block(uint8_t* out, size_t& pos, uint8_t type, const uint8_t* data, uin
 
 }  // namespace
 
-int32_t PF_intGetBaseLength(uint32_t flags, bool learned, bool foreign)
+int32_t PF_intBlockAreaSize(uint32_t flags, bool learned, bool foreign)
 {
-    flags |= PF_REC_VERSION;
     int32_t size = 1;
     if (flags & PF_REC_MINUTIA_VALUES) size += 3 + PF_MAX_MINUTIAE;
     if (flags & PF_REC_BLOCK4) size += 4;
     if (flags & PF_REC_BLOCK6) size += 4;
     if (flags & PF_REC_BLOCK8) size += 4;
-    size += 9;  // writer version
+    if ((flags & PF_REC_VERSION) == PF_REC_VERSION) size += 9;
     if (flags & PF_REC_BLOCK9) size += 7;
     if (flags & PF_REC_VIEW_KIND) size += 7;
     if (learned) size += 4;
     if (foreign) size += 3 + PF_FOREIGN_BYTES;
     return size;
+}
+
+int32_t PF_intGetBaseLength(uint32_t flags, bool learned, bool foreign)
+{
+    return PF_intBlockAreaSize(flags | PF_REC_VERSION, learned, foreign);
 }
 
 mc_result PF_intCheckPurposeFlags(int32_t purpose, uint32_t flags)

@@ -90,8 +90,12 @@ mc_result PF_intEncodePayload(const PF_FeatureRecord& record, const float* learn
 // Purpose rule shared by encoding and the learned-value rewrite.
 mc_result PF_intCheckPurposeFlags(int32_t purpose, uint32_t record_flags);
 
+// Size of the block area that PF_intWriteBlockArea writes for exactly these flags (the writer
+// version only when both of its bits are set), with the terminating 0.
+int32_t PF_intBlockAreaSize(uint32_t record_flags, bool learned, bool foreign);
+
 // Writes the block area for the record's flags and an optional learned value; gives its size.
 // count: the record's first minutiae that the item holds. `out` has room for
-// PF_intGetBaseLength(flags, learned != nullptr, false) bytes.
+// PF_intBlockAreaSize(flags, learned != nullptr, false) bytes.
 size_t PF_intWriteBlockArea(const PF_FeatureRecord& record, int count, uint32_t record_flags,
                             const float* learned, uint8_t* out);

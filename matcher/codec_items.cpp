@@ -359,9 +359,10 @@ mc_result PF_updateLearningDataInFeatures(const PF_FeatureRecord& record, const 
                                           nullptr, &own, nullptr, &blocks_at))
         return e;
     const float* value = learned ? learned : own.present ? &own.value : nullptr;
-    // Like every block area this library writes, it carries the writer version.
-    const uint32_t area_flags = record.flags | PF_REC_VERSION;
-    const size_t area_size = static_cast<size_t>(PF_intGetBaseLength(area_flags, value != nullptr, false));
+    // The blocks the record's flags name, no more: a view without a writer-version block keeps
+    // its size (only packing always writes that block).
+    const uint32_t area_flags = record.flags;
+    const size_t area_size = static_cast<size_t>(PF_intBlockAreaSize(area_flags, value != nullptr, false));
     // Room: the old payload plus one byte.
     const size_t room = plain.payload.size() + 1;
     if (blocks_at + area_size > room)

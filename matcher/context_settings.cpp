@@ -52,15 +52,23 @@ mc_result MA_intSetDeviceForVerify(MC_Context& context, const PF_FeatureRecord& 
     return MA_updateIniSettingsForDevice(view.device_code, context);
 }
 
-mc_result MA_intSetDeviceForRegistration(MC_Context& context, int set_count,
-                                         const PF_FeatureRecord* const* records)
+mc_result MA_intCommonDeviceCode(int set_count, const PF_FeatureRecord* const* records, uint8_t* code)
 {
     if (set_count < 1 || records == nullptr)
         return MC_E_INVALIDARG;
-    const uint8_t code = records[0]->device_code;
     for (int i = 1; i < set_count; ++i)
-        if (records[i]->device_code != code)
+        if (records[i]->device_code != records[0]->device_code)
             return MC_E_BAD_COLLECTION;
+    *code = records[0]->device_code;
+    return MC_OK;
+}
+
+mc_result MA_intSetDeviceForRegistration(MC_Context& context, int set_count,
+                                         const PF_FeatureRecord* const* records)
+{
+    uint8_t code;
+    if (mc_result e = MA_intCommonDeviceCode(set_count, records, &code))
+        return e;
     if (context.settings_mode == MC_SETTINGS_FOR_REGISTRATION && context.registration_device == code)
         return MC_OK;
     context.registration_device = code;

@@ -16,6 +16,8 @@ mc_result MA_intSetDeviceForVerify(MC_Context& context, const PF_FeatureRecord& 
                                    const PF_FeatureRecord& probe);
 mc_result MA_intSetDeviceForRegistration(MC_Context& context, int set_count,
                                          const PF_FeatureRecord* const* records);
+// The device code that every enrolment record carries; 0x85BA0015 when they differ.
+mc_result MA_intCommonDeviceCode(int set_count, const PF_FeatureRecord* const* records, uint8_t* code);
 // The last step of every application: the unused map slot's first pair cleared, the level from
 // MC_30 unless the caller set one, lookup tables refilled.
 void MA_finishSettingsApplication(MC_Context& context);

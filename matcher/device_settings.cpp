@@ -121,12 +121,9 @@ mc_result HVMC_intUpdateSettingsForVerify(MC_Context& context, uint8_t template_
 
 mc_result HVMC_intCheckDeviceCodes(MC_Context& context, int set_count, const PF_FeatureRecord* const* records)
 {
-    if (set_count < 1 || records == nullptr)
-        return MC_E_INVALIDARG;
-    const uint8_t code = records[0]->device_code;
-    for (int i = 1; i < set_count; ++i)
-        if (records[i]->device_code != code)
-            return MC_E_BAD_COLLECTION;
+    uint8_t code;
+    if (mc_result e = MA_intCommonDeviceCode(set_count, records, &code))
+        return e;
     if (context.settings_mode == MC_SETTINGS_FOR_REGISTRATION && context.registration_device == code)
         return MC_OK;
     const mc_result r = MC_applyDeviceSettings(context, code);

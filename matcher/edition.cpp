@@ -17,32 +17,40 @@ const TK_EditionColumn kColumns[6] = {
      "Halvorn\\bio_kit_f"},
 };
 
+const uint32_t kFlags[5] = {0, 3, 6, 8, 16};
+
 uint32_t g_flags = 0;
+
+int edition_of(uint32_t flags)
+{
+    if (flags & 1)
+        return 1;
+    if (flags & 8)
+        return 3;
+    if (flags & 4)
+        return 4;
+    if (flags & 16)
+        return 5;
+    return 0;
+}
 
 }  // namespace
 
 void TK_setEditionFlags(int edition_type)
 {
-    static const uint32_t kFlags[5] = {0, 3, 6, 8, 16};
     if (edition_type >= 0 && edition_type <= 4)
         g_flags = kFlags[edition_type];
 }
 
 uint32_t TK_editionFlags() { return g_flags; }
 
-int TK_getEdition()
-{
-    if (g_flags & 1)
-        return 1;
-    if (g_flags & 8)
-        return 3;
-    if (g_flags & 4)
-        return 4;
-    if (g_flags & 16)
-        return 5;
-    return 0;
-}
+int TK_getEdition() { return edition_of(g_flags); }
 
 const TK_EditionColumn& TK_editionColumn() { return kColumns[TK_getEdition()]; }
+
+const TK_EditionColumn& TK_editionColumnOfType(int edition_type)
+{
+    return kColumns[edition_type >= 0 && edition_type <= 4 ? edition_of(kFlags[edition_type]) : 0];
+}
 const char* TK_getName() { return TK_editionColumn().short_name; }
 bool TK_usesBuiltinXteaMaterial() { return (g_flags & 1) != 0; }

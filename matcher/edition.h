@@ -13,6 +13,9 @@ struct TK_EditionColumn {
     const char* settings_file_path;
 };
 
+// The edition type that HVMC_init selects (flags 3: edition 1, column 1).
+constexpr int TK_LIBRARY_EDITION_TYPE = 1;
+
 // Edition type 0 to 4 -> flags 0, 3, 6, 8, 16 (others leave the flags as they are).
 void TK_setEditionFlags(int edition_type);
 uint32_t TK_editionFlags();
@@ -20,5 +23,7 @@ uint32_t TK_editionFlags();
 int TK_getEdition();
 const char* TK_getName();
 const TK_EditionColumn& TK_editionColumn();
+// The column of an edition type, whatever the flags in force (registry reads before HVMC_init).
+const TK_EditionColumn& TK_editionColumnOfType(int edition_type);
 // Flag bit 0: the built-in XTEA key material is in use.
 bool TK_usesBuiltinXteaMaterial();

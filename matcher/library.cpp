@@ -137,7 +137,7 @@ mc_result HVMC_intInit()
     if (InterlockedIncrement(&g_lib.init_count) != 1)
         return MC_OK;
 
-    TK_setEditionFlags(1);
+    TK_setEditionFlags(TK_LIBRARY_EDITION_TYPE);
     mc_result failure = RA_init();
     if (!mc_failed(failure)) {
         failure = MC_OK;  // a warning of the registry start is not passed on

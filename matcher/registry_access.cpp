@@ -285,11 +285,12 @@ mc_result RA_getInitVecAndEncryptedInstKey(uint8_t (&iv)[16], uint8_t (&encrypte
 
 namespace {
 
-// Before the first start (or after the last stop) the toolkit key is read on the spot.
+// Before the first start (or after the last stop) the toolkit key is read on the spot: the key
+// of the edition that HVMC_init selects, also before any HVMC_init has set the flags.
 void load_unstarted(key_cache& cache)
 {
     registry_key toolkit;
-    toolkit.open(HKEY_LOCAL_MACHINE, TK_editionColumn().toolkit_key);
+    toolkit.open(HKEY_LOCAL_MACHINE, TK_editionColumnOfType(TK_LIBRARY_EDITION_TYPE).toolkit_key);
     try {
         load_keys(toolkit.get(), cache);
     } catch (const std::bad_alloc&) {

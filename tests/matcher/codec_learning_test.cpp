@@ -93,6 +93,34 @@ TEST(CodecLearning, Refusals)
               MC_E_BUFFER_TOO_SMALL);
 }
 
+// The block area is written from the record's flags: a view that another writer packed without
+// the writer-version block learns within its own length and gains no such block; a view that has
+// one keeps it.
+TEST(CodecLearning, TheWriterVersionBlockIsWrittenOnlyWhenTheViewHasOne)
+{
+    feature_builder b;
+    b.purpose(2).spread(14, 3).learned_block(60).block(4, {9}).flags(0xAC00);
+    for (bool with_version : {false, true}) {
+        feature_builder built = b;
+        if (with_version)
+            built.block(7, {4, 2, 0, 4, 111, 1});
+        bytes item = built.tea_item();
+        const size_t size = item.size();
+        PF_FeatureRecord r;
+        ASSERT_EQ(PF_unpackFeatures(item.data(), item.size(), nullptr, &r, nullptr, nullptr), 0);
+        ASSERT_EQ(r.flags & PF_REC_VERSION, with_version ? PF_REC_VERSION : 0u);
+        const float value = 0.9f;
+        ASSERT_EQ(PF_updateLearningDataInFeatures(r, &value, item.data(), item.size()), 0) << with_version;
+        EXPECT_EQ(item.size(), size);
+        EXPECT_EQ(item_length_at(item) + 5u, size) << with_version;
+        PF_FeatureRecord after;
+        ASSERT_EQ(PF_unpackFeatures(item.data(), item.size(), nullptr, &after, nullptr, nullptr), 0);
+        EXPECT_EQ(after.flags, r.flags) << with_version;
+        EXPECT_EQ(after.block4, 9);
+        EXPECT_FLOAT_EQ(learned_of(item, 0), (2.0f * 230 + 1) / 512.0f);
+    }
+}
+
 // An older-layout view (learned byte at L - 16, no block area) gains a block area: its length
 // changes and the views behind it move.
 TEST(CodecLearning, ViewsBehindARewrittenViewMove)
@@ -110,7 +138,7 @@ TEST(CodecLearning, ViewsBehindARewrittenViewMove)
     const float value = 0.6f;
     ASSERT_EQ(PF_updateLearningDataInMultiTemplateFeatures(first, &value, 0, chain.data(), chain.size()), 0);
     const size_t new_length = PF_chainLength(chain.data());
-    EXPECT_LT(new_length, old_length);  // 40 tail bytes became a 14-byte block area
+    EXPECT_EQ(new_length, old_length - 35);  // 40 tail bytes became a 5-byte block area (type 1)
     for (size_t i = new_length; i < chain.size(); ++i)
         ASSERT_EQ(chain[i], 0);
     EXPECT_FLOAT_EQ(learned_of(chain, 0), (2.0f * 153 + 1) / 512.0f);
@@ -123,7 +151,7 @@ TEST(CodecLearning, ViewsBehindARewrittenViewMove)
     // A view that grows by one byte: refused when the template's buffer has no room for it, and
     // the template is left unchanged; done when it has.
     feature_builder tight;
-    tight.kind(2).purpose(1).old_learned_byte(true).spread(8, 4).raw_tail(bytes(13, 0)).flags(0x0430);
+    tight.kind(2).purpose(1).old_learned_byte(true).spread(8, 4).raw_tail(bytes(4, 0)).flags(0x0430);
     bytes small = template_chain({tight.tea_item(), third.plain_item()});
     const bytes untouched = small;
     const size_t small_length = PF_chainLength(small.data());

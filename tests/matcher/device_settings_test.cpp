@@ -2,14 +2,40 @@
 // toolkit key; unknown devices fall back to code 0 with a warning.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "matcher/device_settings.h"
+#include "matcher/edition.h"
+#include "matcher/key_material.h"
 #include "matcher/library.h"
 #include "matcher/prob_map.h"
 #include "matcher_registry.h"
 
 namespace {
+
+// The first test of this program, before anything initialises the library: the key source
+// reads the toolkit key of the library's edition also then (templates are checked without init).
+TEST(KeysBeforeInit, ComeFromTheToolkitKeyOfTheLibrarysEdition)
+{
+    if (TK_editionFlags() != 0)
+        GTEST_SKIP() << "the library was initialised before this test";
+    matcher_registry registry;
+    registry.create_keys();
+    const std::vector<uint8_t> iv = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<uint8_t> key(16, 0x21), key_iv(16, 0x43);
+    registry.set_raw("KeyTeaIV", iv, matcher_registry::toolkit);
+    registry.set_raw("FT_1", key, matcher_registry::toolkit);
+    registry.set_raw("FT_2", key_iv, matcher_registry::toolkit);
+    MC_KeySet keys;
+    MC_getKeySet(keys);
+    EXPECT_EQ(std::memcmp(keys.key(MC_KeyId::tea_payload_iv), iv.data(), iv.size()), 0);
+    PF_KeyMaterial material;
+    ASSERT_EQ(RA_getTemplateKeyValues(material), 0);
+    EXPECT_EQ(std::memcmp(material.encrypted_key, key.data(), 16), 0);
+    EXPECT_EQ(std::memcmp(material.key_iv, key_iv.data(), 16), 0);
+}
 
 class device_settings : public ::testing::Test {
 protected:
