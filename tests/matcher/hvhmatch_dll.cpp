@@ -23,30 +23,9 @@ hvhmatch_dll load()
         std::fprintf(stderr, "cannot load hvHMatch.dll (error %lu)\n", GetLastError());
         std::abort();
     }
-#define HVHMATCH_EXPORT(name) bind(dll.module, dll.name, #name);
-    HVHMATCH_EXPORT(HVMC_getVersionInfo)
-    HVHMATCH_EXPORT(HVMC_init)
-    HVHMATCH_EXPORT(HVMC_terminate)
-    HVHMATCH_EXPORT(HVMC_createContext)
-    HVHMATCH_EXPORT(HVMC_closeContext)
-    HVHMATCH_EXPORT(HVMC_getSettings)
-    HVHMATCH_EXPORT(HVMC_setSecurityLevel)
-    HVHMATCH_EXPORT(HVMC_getSecurityLevel)
-    HVHMATCH_EXPORT(HVMC_getFeaturesLen)
-    HVHMATCH_EXPORT(HVMC_getRealFeaturesLen)
-    HVHMATCH_EXPORT(HVMC_isValidTemplate)
-    HVHMATCH_EXPORT(MC_getVersionInfo)
-    HVHMATCH_EXPORT(MC_init)
-    HVHMATCH_EXPORT(MC_terminate)
-    HVHMATCH_EXPORT(MC_createContext)
-    HVHMATCH_EXPORT(MC_closeContext)
-    HVHMATCH_EXPORT(MC_getSettings)
-    HVHMATCH_EXPORT(MC_setSecurityLevel)
-    HVHMATCH_EXPORT(MC_getSecurityLevel)
-    HVHMATCH_EXPORT(MC_getFeaturesLen)
-    HVHMATCH_EXPORT(MC_GetRealFeaturesLen)
-    HVHMATCH_EXPORT(MC_IsValidTemplate)
-#undef HVHMATCH_EXPORT
+#define HVHMATCH_BIND(name) bind(dll.module, dll.name, #name);
+    HVHMATCH_EXPORTS(HVHMATCH_BIND)
+#undef HVHMATCH_BIND
     return dll;
 }
 

@@ -5,32 +5,36 @@
 
 #include "hvHMatch.h"
 
+// Every export this test kit binds; an X-macro so the members and their binding share one list.
+#define HVHMATCH_EXPORTS(X) \
+    X(HVMC_getVersionInfo) \
+    X(HVMC_init) \
+    X(HVMC_terminate) \
+    X(HVMC_createContext) \
+    X(HVMC_closeContext) \
+    X(HVMC_getSettings) \
+    X(HVMC_setSecurityLevel) \
+    X(HVMC_getSecurityLevel) \
+    X(HVMC_getFeaturesLen) \
+    X(HVMC_getRealFeaturesLen) \
+    X(HVMC_isValidTemplate) \
+    X(MC_getVersionInfo) \
+    X(MC_init) \
+    X(MC_terminate) \
+    X(MC_createContext) \
+    X(MC_closeContext) \
+    X(MC_getSettings) \
+    X(MC_setSecurityLevel) \
+    X(MC_getSecurityLevel) \
+    X(MC_getFeaturesLen) \
+    X(MC_GetRealFeaturesLen) \
+    X(MC_IsValidTemplate)
+
 struct hvhmatch_dll {
     HMODULE module = nullptr;
-#define HVHMATCH_EXPORT(name) decltype(&::name) name = nullptr;
-    HVHMATCH_EXPORT(HVMC_getVersionInfo)
-    HVHMATCH_EXPORT(HVMC_init)
-    HVHMATCH_EXPORT(HVMC_terminate)
-    HVHMATCH_EXPORT(HVMC_createContext)
-    HVHMATCH_EXPORT(HVMC_closeContext)
-    HVHMATCH_EXPORT(HVMC_getSettings)
-    HVHMATCH_EXPORT(HVMC_setSecurityLevel)
-    HVHMATCH_EXPORT(HVMC_getSecurityLevel)
-    HVHMATCH_EXPORT(HVMC_getFeaturesLen)
-    HVHMATCH_EXPORT(HVMC_getRealFeaturesLen)
-    HVHMATCH_EXPORT(HVMC_isValidTemplate)
-    HVHMATCH_EXPORT(MC_getVersionInfo)
-    HVHMATCH_EXPORT(MC_init)
-    HVHMATCH_EXPORT(MC_terminate)
-    HVHMATCH_EXPORT(MC_createContext)
-    HVHMATCH_EXPORT(MC_closeContext)
-    HVHMATCH_EXPORT(MC_getSettings)
-    HVHMATCH_EXPORT(MC_setSecurityLevel)
-    HVHMATCH_EXPORT(MC_getSecurityLevel)
-    HVHMATCH_EXPORT(MC_getFeaturesLen)
-    HVHMATCH_EXPORT(MC_GetRealFeaturesLen)
-    HVHMATCH_EXPORT(MC_IsValidTemplate)
-#undef HVHMATCH_EXPORT
+#define HVHMATCH_EXPORT_MEMBER(name) decltype(&::name) name = nullptr;
+    HVHMATCH_EXPORTS(HVHMATCH_EXPORT_MEMBER)
+#undef HVHMATCH_EXPORT_MEMBER
 
     // Loaded once per test program; every export must be there.
     static const hvhmatch_dll& get();

@@ -4,6 +4,7 @@
 #include "support/com/module.h"
 #include "support/com/object.h"
 #include "support/com/variant.h"
+#include "tests/module/outer_object.h"
 
 #include <gtest/gtest.h>
 
@@ -78,26 +79,6 @@ void test_object_main(bool starting)
 
 // The test program's module, like the plug-in's g_PluginModule.
 hvcom::module_base g_test_module;
-
-// A controlling object for aggregation: counts its own references, hands every interface but
-// IUnknown to the inner object.
-class outer_object : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown)) {
-            *object = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, object) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
-    STDMETHODIMP_(ULONG) Release() override { return --count; }
-
-    ULONG count = 1;
-    IUnknown* inner = nullptr;
-};
 
 ULONG ref_count(IUnknown* object)
 {

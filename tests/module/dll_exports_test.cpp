@@ -1,6 +1,7 @@
 // The plug-in DLL's COM entry points, loaded as the browser loads them.
 #include "module/extension_factory.h"
 #include "support/com/com_ptr.h"
+#include "tests/module/outer_object.h"
 
 #include <gtest/gtest.h>
 
@@ -198,24 +199,6 @@ TEST_F(plugin_dll, tab_object_answers_its_interfaces_with_one_identity)
         EXPECT_EQ(nullptr, object);
     }
 }
-
-// A controlling object that counts its own references and forwards other interfaces inward.
-class outer_object : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown)) {
-            *object = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, object) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
-    STDMETHODIMP_(ULONG) Release() override { return --count; }
-    ULONG count = 1;
-    IUnknown* inner = nullptr;
-};
 
 TEST_F(plugin_dll, aggregated_tab_object_delegates_to_the_outer_object)
 {
