@@ -31,18 +31,32 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
         pairs->count = 1;
         taken[viewSeedPos] = true;
     }
-    // The view list by ascending x, so that each probe minutia looks only at view minutiae
-    // within the distance tolerance along x; among those, the first in list order wins.
-    int32_t byX[matcher::kMaxOverlap];
+    // The view list in buckets of 8 along x from its smallest x (the last bucket also holds
+    // everything beyond), so that each probe minutia looks only at the view minutiae near it
+    // along x; among those that lie within the tolerances the first in list order wins.
+    constexpr int kBuckets = 64;
+    constexpr double kBucketedSpan = 8.0 * (kBuckets - 1);
     const int nv = viewList.count;
+    int32_t minX = 0;
+    for (int v = 0; v < nv; ++v)
+        if (v == 0 || viewList.x[v] < minX)
+            minX = viewList.x[v];
+    int32_t start[kBuckets + 1] = {};
+    uint8_t bucket[matcher::kMaxOverlap];
     for (int v = 0; v < nv; ++v) {
-        int k = v;
-        while (k > 0 && viewList.x[byX[k - 1]] > viewList.x[v]) {
-            byX[k] = byX[k - 1];
-            --k;
-        }
-        byX[k] = v;
+        const int64_t d = static_cast<int64_t>(viewList.x[v]) - minX;
+        bucket[v] = static_cast<uint8_t>(d >= 8 * (kBuckets - 1) ? kBuckets - 1 : d >> 3);
+        ++start[bucket[v] + 1];
     }
+    for (int b = 0; b < kBuckets; ++b)
+        start[b + 1] += start[b];
+    int32_t next[kBuckets];
+    for (int b = 0; b < kBuckets; ++b)
+        next[b] = start[b];
+    uint8_t order[matcher::kMaxOverlap];
+    for (int v = 0; v < nv; ++v)
+        order[next[bucket[v]]++] = static_cast<uint8_t>(v);
+
     const double tol = distanceTolerance;
     const double tol2 = tol * tol;
     const double cosTol = std::cos(static_cast<double>(angleToleranceDeg) * matcher::kPi / 180.0);
@@ -51,21 +65,20 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
             continue;
         const double px = probeList.x[p];
         const double py = probeList.y[p];
-        int lo = 0, hi = nv;  // first view minutia with x >= px - tol
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (viewList.x[byX[mid]] < px - tol)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        // Buckets that can hold an x within the tolerance (a unit wider on each side).
+        const double lo = px - tol - 1.0 - minX;
+        const double hi = px + tol + 1.0 - minX;
+        const int b0 = !(lo >= 0.0) ? 0 : (lo >= kBucketedSpan ? kBuckets - 1 : static_cast<int>(lo) >> 3);
+        const int b1 = !(hi < kBucketedSpan) ? kBuckets - 1 : (hi < 0.0 ? -1 : static_cast<int>(hi) >> 3);
+        // Those buckets lie side by side in `order`.
         int chosen = -1;
-        for (int k = lo; k < nv; ++k) {
-            const int v = byX[k];
-            const double dx = px - viewList.x[v];
-            if (dx < -tol)
-                break;
+        for (int k = start[b0]; k < start[b1 + 1]; ++k) {
+            const int v = order[k];
             if (taken[v] || (chosen >= 0 && v > chosen))
+                continue;
+            const double vx = viewList.x[v];
+            const double dx = px - vx;
+            if (vx < px - tol || dx < -tol)
                 continue;
             const double dy = py - viewList.y[v];
             if (dy > tol || dy < -tol || dx * dx + dy * dy > tol2)

@@ -13,14 +13,14 @@ inline int32_t round_half_up(double v)
     return i - (t < i ? 1 : 0);
 }
 
-// A cell of an occupancy map, for positions inside the part of the grid that alignments use
-// (0 <= x < 400, 0 <= y < 250); false outside it.
-inline bool overlap_cell_marked(const uint8_t* map, int32_t x, int32_t y)
+// A cell of an occupancy map given as row masks (bit c of rowMask[r] is cell (r, c)), for
+// positions inside the part of the grid that alignments use (0 <= x < 400, 0 <= y < 250);
+// false outside it.
+inline bool overlap_cell_marked(const uint32_t* rowMask, int32_t x, int32_t y)
 {
     if (static_cast<uint32_t>(x) >= 400u || static_cast<uint32_t>(y) >= 250u)
         return false;
-    const int col = y >> 3;
-    return (map[(x >> 3) * 4 + (col >> 3)] & (0x80 >> (col & 7))) != 0;
+    return ((rowMask[x >> 3] >> (y >> 3)) & 1u) != 0;
 }
 
 }  // namespace matcher

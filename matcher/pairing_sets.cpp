@@ -34,20 +34,28 @@ void MA_intFinishSet(MA_SetData* set)
     int32_t cells = 0;
     int32_t runs = 0;
     for (int row = 0; row < matcher::kGridRows; ++row) {
-        int col = 0;
-        while (col < matcher::kGridColumns) {
-            if (!PF_mapCell(set->occupancy, row, col)) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            while (col < matcher::kGridColumns && PF_mapCell(set->occupancy, row, col))
-                ++col;
+        // A map byte holds its lowest column in the most significant bit: reversed, it is
+        // eight bits of the row mask.
+        uint32_t mask = 0;
+        for (int j = 0; j < 4; ++j) {
+            uint32_t b = set->occupancy[row * 4 + j];
+            b = ((b & 0xF0u) >> 4) | ((b & 0x0Fu) << 4);
+            b = ((b & 0xCCu) >> 2) | ((b & 0x33u) << 2);
+            b = ((b & 0xAAu) >> 1) | ((b & 0x55u) << 1);
+            mask |= b << (8 * j);
+        }
+        set->rowMask[row] = mask;
+        uint32_t left = mask;
+        while (left) {
+            const int first = __builtin_ctz(left);
+            const uint32_t from = left >> first;
+            const int length = from == ~0u ? 32 : __builtin_ctz(~from);
             set->runRow[runs] = static_cast<int16_t>(row);
             set->runFirst[runs] = static_cast<int16_t>(first);
-            set->runLast[runs] = static_cast<int16_t>(col - 1);
+            set->runLast[runs] = static_cast<int16_t>(first + length - 1);
             ++runs;
-            cells += col - first;
+            cells += length;
+            left = first + length >= 32 ? 0 : left & ~(((1u << length) - 1u) << first);
         }
     }
     set->runCount = runs;

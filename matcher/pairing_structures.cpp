@@ -21,53 +21,137 @@ inline int32_t folded_angle_difference(int32_t a, int32_t b)
     return e;
 }
 
-// Neighbour-weight votes of one structure pair (the default method).
-void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const MA_LocalStructure& V,
-                     const MA_LocalStructure& R)
+constexpr int kBucketSide = MA_NeighbourBuckets::kSide;
+
+inline int bucket_of(int32_t c)
 {
-    double kept[matcher::kMaxMinutiae];
-    int32_t keptView[matcher::kMaxMinutiae];
-    for (int q = 0; q < R.count; ++q) {
-        kept[q] = 0.0;
-        keptView[q] = -1;
+    const int32_t b = (c + 8 * kBucketSide) >> 4;
+    return b < 0 ? 0 : (b >= kBucketSide ? kBucketSide - 1 : static_cast<int>(b));
+}
+
+// Every neighbour of the probe structures into its (u, v) bucket.
+void bucket_probe_neighbours(MC_MatchWorkspace* ws)
+{
+    MA_NeighbourBuckets& b = ws->probeBuckets;
+    int32_t next[kBucketSide * kBucketSide + 1] = {};
+    for (int r = 0; r < ws->probeStructureCount; ++r) {
+        const MA_LocalStructure& R = ws->probeStructures[r];
+        for (int q = 0; q < R.count; ++q)
+            ++next[bucket_of(R.neighbours[q].u) * kBucketSide + bucket_of(R.neighbours[q].v) + 1];
     }
-    for (int k = 0; k < V.count; ++k) {
-        const MA_Neighbour& nk = V.neighbours[k];
-        double best = 0.0;
-        int bestQ = -1;
+    for (int c = 0; c < kBucketSide * kBucketSide; ++c)
+        next[c + 1] += next[c];
+    for (int c = 0; c <= kBucketSide * kBucketSide; ++c)
+        b.start[c] = next[c];
+    for (int r = 0; r < ws->probeStructureCount; ++r) {
+        const MA_LocalStructure& R = ws->probeStructures[r];
         for (int q = 0; q < R.count; ++q) {
-            const MA_Neighbour& nq = R.neighbours[q];
-            const int32_t du = nq.u - nk.u;
-            if (du > 10 || du < -10)
-                continue;
-            const int32_t dv = nq.v - nk.v;
-            if (dv > 10 || dv < -10)
-                continue;
-            const int32_t s = du * du + dv * dv;
-            if (s >= 101)
-                continue;
-            double w = tables.distance_weight[s];
-            if (w < best)
-                continue;
-            const int32_t e = folded_angle_difference(nq.a, nk.a);
-            w *= (e >= 0 && e <= 127) ? tables.angle_weight[e] : 0.0f;
-            if (w > best) {
-                best = w;
-                bestQ = q;
+            const MA_Neighbour& n = R.neighbours[q];
+            const int e = next[bucket_of(n.u) * kBucketSide + bucket_of(n.v)]++;
+            b.u[e] = n.u;
+            b.v[e] = n.v;
+            b.a[e] = n.a;
+            b.structure[e] = static_cast<uint8_t>(r);
+            b.position[e] = static_cast<uint8_t>(q);
+        }
+    }
+}
+
+// Ascending order of a few small numbers.
+void sort_small(uint8_t* p, int n)
+{
+    for (int i = 1; i < n; ++i) {
+        const uint8_t x = p[i];
+        int k = i;
+        for (; k > 0 && p[k - 1] > x; --k)
+            p[k] = p[k - 1];
+        p[k] = x;
+    }
+}
+
+// Neighbour-weight votes of view structure V against every probe structure R (the default
+// method). For each neighbour k of V the best neighbour of R is the one of largest weight, the
+// first in R's order among equals; only neighbours within 10 along u and v can weigh anything
+// (s < 101), and the buckets give just those. Each neighbour of R keeps the largest best weight
+// that chose it (the first k among equals). The sums and votes then run R by R and neighbour by
+// neighbour in their own order, so every vote is the same sum of the same terms as when each
+// pair (V, R) is taken alone; weights of 0 add nothing and are left out.
+void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const MA_LocalStructure& V,
+                     int32_t* tick)
+{
+    const MA_NeighbourBuckets& b = ws->probeBuckets;
+    MA_VoteScratch& sc = ws->voteScratch;
+    int votedCount = 0;
+    for (int k = 0; k < V.count; ++k, ++*tick) {
+        const MA_Neighbour& nk = V.neighbours[k];
+        int candidateCount = 0;
+        const int u0 = bucket_of(nk.u - 10), u1 = bucket_of(nk.u + 10);
+        const int v0 = bucket_of(nk.v - 10), v1 = bucket_of(nk.v + 10);
+        for (int bu = u0; bu <= u1; ++bu) {
+            for (int bv = v0; bv <= v1; ++bv) {
+                const int cell = bu * kBucketSide + bv;
+                for (int e = b.start[cell]; e < b.start[cell + 1]; ++e) {
+                    const int32_t du = b.u[e] - nk.u;
+                    if (du > 10 || du < -10)
+                        continue;
+                    const int32_t dv = b.v[e] - nk.v;
+                    if (dv > 10 || dv < -10)
+                        continue;
+                    const int32_t s = du * du + dv * dv;
+                    if (s >= 101)
+                        continue;
+                    const int r = b.structure[e];
+                    if (sc.stamp[r] != *tick) {
+                        sc.stamp[r] = *tick;
+                        sc.best[r] = 0.0;
+                        sc.bestPosition[r] = -1;
+                        sc.candidates[candidateCount++] = static_cast<uint8_t>(r);
+                    }
+                    double w = tables.distance_weight[s];
+                    if (w < sc.best[r])
+                        continue;
+                    const int32_t angle = folded_angle_difference(b.a[e], nk.a);
+                    w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
+                    const int q = b.position[e];
+                    if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
+                        sc.best[r] = w;
+                        sc.bestPosition[r] = q;
+                    }
+                }
             }
         }
-        if (bestQ >= 0 && best > kept[bestQ]) {
-            kept[bestQ] = best;
-            keptView[bestQ] = nk.index;
+        for (int c = 0; c < candidateCount; ++c) {
+            const int r = sc.candidates[c];
+            const int q = sc.bestPosition[r];
+            if (q < 0 || !(sc.best[r] > sc.kept[r][q]))
+                continue;
+            if (sc.kept[r][q] == 0.0) {
+                if (sc.keptCount[r] == 0)
+                    sc.voted[votedCount++] = static_cast<uint8_t>(r);
+                sc.keptPositions[r][sc.keptCount[r]++] = static_cast<uint8_t>(q);
+            }
+            sc.kept[r][q] = sc.best[r];
+            sc.keptView[r][q] = nk.index;
         }
     }
-    double sum = 0.0;
-    for (int q = 0; q < R.count; ++q)
-        sum += kept[q];
-    for (int q = 0; q < R.count; ++q)
-        if (kept[q] > 0.0)
-            ws->votes[R.neighbours[q].index][keptView[q]] += sum * kept[q];
-    ws->votes[R.centre][V.centre] += sum;
+    sort_small(sc.voted, votedCount);
+    for (int i = 0; i < votedCount; ++i) {
+        const int r = sc.voted[i];
+        const MA_LocalStructure& R = ws->probeStructures[r];
+        uint8_t* positions = sc.keptPositions[r];
+        const int n = sc.keptCount[r];
+        sort_small(positions, n);
+        double sum = 0.0;
+        for (int j = 0; j < n; ++j)
+            sum += sc.kept[r][positions[j]];
+        for (int j = 0; j < n; ++j) {
+            const int q = positions[j];
+            ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * sc.kept[r][q];
+            sc.kept[r][q] = 0.0;
+        }
+        ws->votes[R.centre][V.centre] += sum;
+        sc.keptCount[r] = 0;
+    }
 }
 
 // Chance-score vote of one structure pair: its neighbours paired under the tolerances.
@@ -155,6 +239,21 @@ int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings&
                                   const MC_LookupTables& tables)
 {
     std::memset(ws->votes, 0, sizeof ws->votes);
+    if (s.voteMethod == 0) {
+        bucket_probe_neighbours(ws);
+        MA_VoteScratch& sc = ws->voteScratch;
+        for (int r = 0; r < matcher::kMaxMinutiae; ++r)
+            sc.stamp[r] = -1;
+        std::memset(sc.kept, 0, sizeof sc.kept[0] * ws->probeStructureCount);
+        std::memset(sc.keptCount, 0, sizeof sc.keptCount);
+        int32_t tick = 0;
+        for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
+            const MA_LocalStructure& V = ws->viewStructures[vi];
+            if (V.count > 0)
+                vote_by_weights(ws, tables, V, &tick);
+        }
+        return 0;
+    }
     const int32_t area = static_cast<int32_t>(matcher::kPi * s.structureRadius * s.structureRadius);
     for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
         const MA_LocalStructure& V = ws->viewStructures[vi];
@@ -164,13 +263,9 @@ int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings&
             const MA_LocalStructure& R = ws->probeStructures[ri];
             if (R.count == 0)
                 continue;
-            if (s.voteMethod == 0) {
-                vote_by_weights(ws, tables, V, R);
-            } else {
-                const int32_t hr = vote_by_chance(ws, s, V, R, area);
-                if (hr < 0)
-                    return hr;
-            }
+            const int32_t hr = vote_by_chance(ws, s, V, R, area);
+            if (hr < 0)
+                return hr;
         }
     }
     return 0;

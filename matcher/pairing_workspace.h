@@ -34,6 +34,34 @@ struct MA_LocalStructure {
     MA_Neighbour neighbours[matcher::kMaxMinutiae];
 };
 
+// The neighbours of all probe structures in buckets of 16 x 16 along (u, v) around 0 (the
+// outer buckets also hold everything beyond), so that the vote step finds the few within 10 of
+// a view neighbour without going through every probe structure.
+struct MA_NeighbourBuckets {
+    static constexpr int kSide = 16;
+    int32_t start[kSide * kSide + 1];
+    int32_t u[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
+    int32_t v[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
+    int32_t a[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
+    uint8_t structure[matcher::kMaxMinutiae * matcher::kMaxMinutiae];  // in probeStructures
+    uint8_t position[matcher::kMaxMinutiae * matcher::kMaxMinutiae];   // neighbour in it
+};
+
+// Vote step scratch for one view structure against all probe structures [r]: the best
+// neighbour of r for the current view neighbour, and what each neighbour of r keeps (all 0
+// again once the view structure's votes are added).
+struct MA_VoteScratch {
+    int32_t stamp[matcher::kMaxMinutiae];   // the view neighbour that best/bestPosition are for
+    double best[matcher::kMaxMinutiae];
+    int32_t bestPosition[matcher::kMaxMinutiae];
+    uint8_t candidates[matcher::kMaxMinutiae];  // structures met by the current view neighbour
+    double kept[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
+    int32_t keptView[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
+    uint8_t keptPositions[matcher::kMaxMinutiae][matcher::kMaxMinutiae];  // where kept > 0
+    uint8_t keptCount[matcher::kMaxMinutiae];
+    uint8_t voted[matcher::kMaxMinutiae];   // structures with a kept weight
+};
+
 struct MC_Seed {
     int32_t probe;  // -1: no probe minutia voted for this view minutia
     int32_t view;
@@ -98,6 +126,7 @@ struct MA_SetData {
     uint8_t type[matcher::kMaxMinutiae];
     float value[matcher::kMaxMinutiae];   // per-minutia value
     uint8_t occupancy[matcher::kOccupancyBytes];
+    uint32_t rowMask[matcher::kGridRows];  // the map again: bit c of row r is cell (r, c)
     int32_t occupiedCells;
     // The occupied cells as runs of columns within a row, row by row.
     int32_t runCount;
@@ -133,6 +162,8 @@ struct MC_MatchWorkspace {
     int32_t viewStructureCount;
     MA_LocalStructure probeStructures[matcher::kMaxMinutiae];
     MA_LocalStructure viewStructures[matcher::kMaxMinutiae];
+    MA_NeighbourBuckets probeBuckets;  // of probeStructures, for the votes
+    MA_VoteScratch voteScratch;
     double votes[matcher::kMaxMinutiae][matcher::kMaxMinutiae];  // [probe][view]
     int32_t seedCount;
     MC_Seed seeds[matcher::kMaxMinutiae];

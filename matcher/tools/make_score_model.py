@@ -31,7 +31,7 @@ the same platform, elsewhere the last digits may differ with the C library's exp
    single view's tail onto it is on the safe side.) Below 0 and above 50 the target
    leaves the straight line smoothly (tanh), by at most 30 points, far from any decision.
 4. Kernel rows. Rows 4 to 7 are rows 0 to 3 with the opposite weight: the four reference
-   rows cancel exactly and the model is entirely this script's. Rows 8 to 1,542 are kernel
+   rows cancel (up to rounding) and the model is this script's. Rows 8 to 1,542 are kernel
    centres at synthetic matches (alternately genuine and impostor); their weights come from
    a ridge-regularised least-squares fit (dual form over collocation points, most of them
    synthetic matches, a few spread over the whole unit box) of K to the calibrated target,

@@ -159,14 +159,14 @@ TEST_F(verify_learning, early_decision_learns_only_from_the_view_it_compared)
 }
 
 // An item of the older layout keeps its learned value inside the payload, 16 bytes before its
-// end. Its rewrite drops what follows the map and writes a block area (learned value, writer
-// version, end: 14 bytes) in its place: after 13 such bytes the view grows by one.
+// end. Its rewrite drops what follows the map and writes a block area (learned value and end:
+// 5 bytes) in its place: after 4 such bytes the view grows by one.
 bytes old_layout_view(const finger& f)
 {
     feature_options o;
     o.purpose = 1;
     feature_builder b = capture_features(f, {}, o);
-    b.old_learned_byte(true).flags(0x0400).raw_tail(bytes(13, 0x40));
+    b.old_learned_byte(true).flags(0x0400).raw_tail(bytes(4, 0x40));
     return b.tea_item();
 }
 

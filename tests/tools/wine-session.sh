@@ -16,7 +16,8 @@ case "$action" in
 start)
     "$here/../../tools/wine-prefix.sh" "$prefix" </dev/null >/dev/null 2>&1 \
         || { echo "cannot create the Wine prefix $prefix" >&2; exit 1; }
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A server that is already running for this prefix serves as well.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine wineboot </dev/null >/dev/null 2>&1
     if [ -n "${3-}" ]; then
         setsid wine "$3" </dev/null >/dev/null 2>&1 &

@@ -1,0 +1,340 @@
+// The matcher's fast paths against plain implementations of the same steps: the vote table
+// (neighbour buckets), the greedy pairing (x buckets) and the overlap area (counted run by run
+// through boxes of occupied cells) must come out bit for bit the same, ties and edges included.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "matcher/context.h"
+#include "matcher/context_settings.h"
+#include "matcher/pairing.h"
+#include "matcher/pairing_math.h"
+#include "matcher/pairing_sets.h"
+
+namespace {
+
+class draws {
+public:
+    explicit draws(uint32_t seed) : s_(seed) {}
+    uint32_t next()
+    {
+        s_ = s_ * 1103515245u + 12345u;
+        return (s_ >> 8) & 0xFFFFFF;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+
+private:
+    uint32_t s_;
+};
+
+struct context_holder {
+    // The default settings, with their lookup tables.
+    context_holder() : context(new MC_Context)
+    {
+        EXPECT_EQ(MA_intInitContext(*context), 0);
+        context->active_scalars = context->default_scalars;
+        context->active_maps = context->default_maps;
+        MA_finishSettingsApplication(*context);
+    }
+    MC_MatchWorkspace& ws() { return context->work; }
+    MA_MatchSettings settings() const { return MA_intMatchSettings(context->active_scalars); }
+    std::unique_ptr<MC_Context> context;
+};
+
+enum class layout { spread, lattice, flow };
+
+// A minutiae set within `spread`: anywhere with any angle; on a lattice of 5 with angle 0 (equal
+// distances, so many equal weights); or with angles that follow a smooth flow, as on a finger
+// (many neighbours agree, so many weights count). `far` puts some far beyond the grid.
+PF_FeatureRecord random_record(draws& d, int count, int spread, layout kind, bool far)
+{
+    PF_FeatureRecord r{};
+    r.count = count;
+    for (int i = 0; i < count; ++i) {
+        PF_Minutia& m = r.minutiae[i];
+        if (kind == layout::lattice) {
+            m.x = 20 + 5 * d.below(spread / 5 + 1);
+            m.y = 20 + 5 * d.below(spread / 5 + 1);
+            m.angle = 0.0f;
+        } else {
+            m.x = d.below(spread);
+            m.y = d.below(spread);
+            const double flow = 0.9 * std::sin(m.x / 85.0) + 0.7 * std::cos(m.y / 60.0) + (d.below(2) ? 3.14159 : 0.0);
+            m.angle = kind == layout::flow ? static_cast<float>(flow + d.below(11) * 0.02)
+                                           : static_cast<float>(d.below(256) * 0.024543693 + 0.012271846);
+        }
+        if (far && d.below(8) == 0)
+            m.x += 1023 * d.below(60);
+        m.type = static_cast<uint8_t>(d.below(2) ? 0x40 : 0x20);
+        m.value = 0.5f;
+    }
+    return r;
+}
+
+// A ragged map: a box of rows and columns with uneven edges and holes.
+void random_map(draws& d, uint8_t (&map)[PF_MAP_BYTES])
+{
+    std::memset(map, 0, sizeof map);
+    const int r0 = d.below(20), r1 = 30 + d.below(20), c0 = d.below(10), c1 = 20 + d.below(12);
+    const int holes = d.below(4) == 0 ? 0 : d.below(40);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0 + d.below(3); c <= c1 - d.below(3); ++c)
+            if (d.below(100) >= holes)
+                PF_setMapCell(map, r, c);
+}
+
+// Step 2 of the votes as it reads, one structure pair at a time.
+void plain_votes(const MC_MatchWorkspace& ws, const MC_LookupTables& t, double (*votes)[matcher::kMaxMinutiae])
+{
+    std::memset(votes, 0, sizeof(double) * matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    for (int vi = 0; vi < ws.viewStructureCount; ++vi) {
+        const MA_LocalStructure& V = ws.viewStructures[vi];
+        if (V.count == 0)
+            continue;
+        for (int ri = 0; ri < ws.probeStructureCount; ++ri) {
+            const MA_LocalStructure& R = ws.probeStructures[ri];
+            if (R.count == 0)
+                continue;
+            double kept[matcher::kMaxMinutiae] = {};
+            int32_t keptView[matcher::kMaxMinutiae] = {};
+            for (int k = 0; k < V.count; ++k) {
+                const MA_Neighbour& nk = V.neighbours[k];
+                double best = 0.0;
+                int bestQ = -1;
+                for (int q = 0; q < R.count; ++q) {
+                    const MA_Neighbour& nq = R.neighbours[q];
+                    const int64_t du = nq.u - nk.u, dv = nq.v - nk.v;
+                    const int64_t s = du * du + dv * dv;
+                    if (s >= 101)
+                        continue;
+                    double w = t.distance_weight[s];
+                    if (w < best)
+                        continue;
+                    int32_t e = std::abs(nq.a - nk.a);
+                    if (e > 628)
+                        e -= 628;
+                    if (e > 314)
+                        e = 628 - e;
+                    w *= e <= 127 ? t.angle_weight[e] : 0.0f;
+                    if (w > best) {
+                        best = w;
+                        bestQ = q;
+                    }
+                }
+                if (bestQ >= 0 && best > kept[bestQ]) {
+                    kept[bestQ] = best;
+                    keptView[bestQ] = nk.index;
+                }
+            }
+            double sum = 0.0;
+            for (int q = 0; q < R.count; ++q)
+                sum += kept[q];
+            for (int q = 0; q < R.count; ++q)
+                if (kept[q] > 0.0)
+                    votes[R.neighbours[q].index][keptView[q]] += sum * kept[q];
+            votes[R.centre][V.centre] += sum;
+        }
+    }
+}
+
+TEST(verify_pairing, vote_table_is_the_sum_over_structure_pairs_bit_for_bit)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    const MA_MatchSettings s = h.settings();
+    std::vector<double> expected(matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    auto* plain = reinterpret_cast<double(*)[matcher::kMaxMinutiae]>(expected.data());
+    draws d(7);
+    int voted = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const layout kind = static_cast<layout>(round % 3);
+        const int spread = round % 4 == 0 ? 90 : 300;  // dense sets: up to 75 neighbours each
+        const PF_FeatureRecord probe = random_record(d, 2 + d.below(75), spread, kind, round % 5 == 0);
+        PF_FeatureRecord view = random_record(d, 2 + d.below(75), spread, kind, round % 7 == 0);
+        if (round % 2)  // a view that shares most of the probe, a little moved: strong votes
+            for (int i = 0; i < view.count && i < probe.count; ++i)
+                if (d.below(4)) {
+                    view.minutiae[i] = probe.minutiae[i];
+                    view.minutiae[i].x += d.below(3) - 1;
+                    view.minutiae[i].y += d.below(3) - 1;
+                }
+        MA_intLoadSet(probe, &ws.probe);
+        MA_intLoadSet(view, &ws.view);
+        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
+        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
+        ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+        plain_votes(ws, h.context->lookup, plain);
+        EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
+        for (int i = 0; i < matcher::kMaxMinutiae * matcher::kMaxMinutiae; ++i)
+            voted += expected[i] != 0.0;
+    }
+    EXPECT_GT(voted, 150 * 200);  // the sets voted plenty, so the tables were compared
+}
+
+// Step 6a as it reads: for each probe minutia in order, the first free view minutia in order
+// within the tolerances.
+void plain_pairs(const MA_OverlapList& probe, const MA_OverlapList& view, int probeSeed, int viewSeed, float distance,
+                 float angleDeg, MA_PairList* pairs)
+{
+    bool taken[matcher::kMaxOverlap] = {};
+    pairs->count = 0;
+    const bool seeded = probeSeed >= 0 && probeSeed < probe.count && viewSeed >= 0 && viewSeed < view.count;
+    if (seeded) {
+        pairs->probe[0] = probeSeed;
+        pairs->view[0] = viewSeed;
+        pairs->count = 1;
+        taken[viewSeed] = true;
+    }
+    const double tol = distance;
+    const double cosTol = std::cos(static_cast<double>(angleDeg) * matcher::kPi / 180.0);
+    for (int p = 0; p < probe.count; ++p) {
+        if (seeded && p == probeSeed)
+            continue;
+        for (int v = 0; v < view.count; ++v) {
+            if (taken[v])
+                continue;
+            const double dx = static_cast<double>(probe.x[p]) - view.x[v];
+            const double dy = static_cast<double>(probe.y[p]) - view.y[v];
+            if (dx > tol || dx < -tol || dy > tol || dy < -tol || dx * dx + dy * dy > tol * tol)
+                continue;
+            if (!(probe.cosAngle[p] * view.cosAngle[v] + probe.sinAngle[p] * view.sinAngle[v] > cosTol))
+                continue;
+            taken[v] = true;
+            pairs->probe[pairs->count] = p;
+            pairs->view[pairs->count] = v;
+            ++pairs->count;
+            break;
+        }
+    }
+}
+
+// Positions within `spread` around 0 and a few directions, so that many minutiae lie within the
+// tolerances of several others.
+void random_list(draws& d, int count, int spread, MA_OverlapList* list)
+{
+    list->count = count;
+    for (int i = 0; i < count; ++i) {
+        list->index[i] = i;
+        list->x[i] = d.below(spread) - spread / 2;
+        list->y[i] = d.below(spread) - spread / 2;
+        if (d.below(20) == 0)
+            list->x[i] += 600 + d.below(4000);  // far out along x (a seed may lie anywhere)
+        const double a = d.below(3) * 0.1;
+        list->cosAngle[i] = std::cos(a);
+        list->sinAngle[i] = std::sin(a);
+    }
+}
+
+TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
+{
+    const float kTolerances[][2] = {{6.0f, 10.0f}, {6.5f, 25.0f}, {3.0f, 5.0f}, {0.0f, 10.0f}, {40.0f, 90.0f}};
+    draws d(11);
+    int paired = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        MA_OverlapList probe, view;
+        const int spread = round % 3 == 0 ? 400 : (round % 3 == 1 ? 100 : 40);  // crowded: many candidates
+        random_list(d, d.below(77), spread, &probe);
+        random_list(d, d.below(77), spread, &view);
+        const int probeSeed = probe.count ? d.below(probe.count + 1) - 1 : -1;
+        const int viewSeed = view.count ? d.below(view.count + 1) - 1 : -1;
+        const float* t = kTolerances[round % 5];
+        MA_PairList fast, plain;
+        ASSERT_EQ(AL_pairMinutiae(probe, view, probeSeed, viewSeed, t[0], t[1], &fast), 0);
+        plain_pairs(probe, view, probeSeed, viewSeed, t[0], t[1], &plain);
+        ASSERT_EQ(fast.count, plain.count);
+        paired += plain.count;
+        for (int k = 0; k < plain.count; ++k) {
+            EXPECT_EQ(fast.probe[k], plain.probe[k]);
+            EXPECT_EQ(fast.view[k], plain.view[k]);
+        }
+    }
+    EXPECT_GT(paired, 400 * 5);  // the lists paired plenty, so the pairs were compared
+}
+
+// The overlap area of an alignment cell by cell: each occupied view cell's centre, relative to
+// the view seed, turned by the seed rotation and the matrix, stepped along its run in 16.16
+// fixed point from the run's first cell, counted when it falls inside the grid on an occupied
+// probe cell.
+int32_t plain_overlap_area(const MA_SetData& view, const MA_SetData& probe, int vs, int ps, const MA_Matrix& m)
+{
+    double r = static_cast<double>(probe.angle[ps]) - view.angle[vs];
+    while (r > matcher::kPi)
+        r -= 2.0 * matcher::kPi;
+    while (r <= -matcher::kPi)
+        r += 2.0 * matcher::kPi;
+    const double c = std::cos(r), s = std::sin(r);
+    const double t11 = m.a * c + m.c * s, t12 = -m.a * s + m.c * c;
+    const double t21 = m.b * c + m.d * s, t22 = -m.b * s + m.d * c;
+    constexpr double kOne = 65536.0;
+    const int32_t stepX = matcher::round_half_up(8.0 * t12 * kOne);
+    const int32_t stepY = matcher::round_half_up(8.0 * t22 * kOne);
+    int32_t cells = 0;
+    for (int row = 0; row < PF_MAP_ROWS; ++row) {
+        int col = 0;
+        while (col < PF_MAP_COLUMNS) {
+            if (!PF_mapCell(view.occupancy, row, col)) {
+                ++col;
+                continue;
+            }
+            const double rx = row * 8 + 4 - view.x[vs];
+            const double ry = col * 8 + 4 - view.y[vs];
+            const double sx = t11 * rx + t12 * ry + probe.x[ps];
+            const double sy = t21 * rx + t22 * ry + probe.y[ps];
+            const bool reaches = !(sx < -1000.0 || sx > 1400.0 || sy < -1000.0 || sy > 1250.0);
+            int32_t x = reaches ? matcher::round_half_up((sx + 0.5) * kOne) : 0;
+            int32_t y = reaches ? matcher::round_half_up((sy + 0.5) * kOne) : 0;
+            for (; col < PF_MAP_COLUMNS && PF_mapCell(view.occupancy, row, col); ++col, x += stepX, y += stepY) {
+                const int px = x >> 16, py = y >> 16;
+                if (reaches && px >= 0 && px < 400 && py >= 0 && py < 250 &&
+                    PF_mapCell(probe.occupancy, px / 8, py / 8))
+                    ++cells;
+            }
+        }
+    }
+    return cells * 64;
+}
+
+TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_cell)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    const MA_MatchSettings s = h.settings();
+    draws d(5);
+    int overlapping = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        PF_FeatureRecord view = random_record(d, 2 + d.below(40), 400, layout::spread, false);
+        PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 400, layout::spread, round % 9 == 0);
+        for (PF_FeatureRecord* r : {&view, &probe}) {
+            for (int i = 0; i < r->count; ++i)
+                r->minutiae[i].y %= 250;
+            if (round % 6 == 0)  // a full map
+                std::memset(r->occupancy, 0xFF, sizeof r->occupancy);
+            else
+                random_map(d, r->occupancy);
+        }
+        MA_intLoadSet(view, &ws.view);
+        MA_intLoadSet(probe, &ws.probe);
+        const int vs = d.below(view.count), ps = d.below(probe.count);
+        MA_Matrix m = {1.0f, 0.0f, 0.0f, 1.0f};
+        if (round % 2) {  // a refined alignment: a small turn and scale
+            const double a = (d.below(200) - 100) * 0.001, k = 1.0 + (d.below(200) - 100) * 0.0009;
+            m = {static_cast<float>(k * std::cos(a)), static_cast<float>(k * std::sin(a)),
+                 static_cast<float>(-k * std::sin(a)), static_cast<float>(k * std::cos(a))};
+        }
+        MC_MatchResult result;
+        ASSERT_EQ(MC_intScoreAlignment(&ws, s, vs, ps, m, 0.5f, 1, &result, nullptr), 0);
+        const int32_t expected = plain_overlap_area(ws.view, ws.probe, vs, ps, m);
+        EXPECT_EQ(result.overlapArea, expected);
+        EXPECT_EQ(result.noAlignment, expected > 0 ? 0 : 1);
+        overlapping += expected > 0;
+    }
+    EXPECT_GT(overlapping, 200);  // most rounds overlap, so the counts were compared
+}
+
+}  // namespace
