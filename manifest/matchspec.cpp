@@ -3,17 +3,17 @@
 #include "manifest/marker_text.h"
 #include "support/text.h"
 
-matchspec_t parse_matchspec(const std::wstring& spec)
+matchspec_t parse_matchspec(const std::wstring& pattern)
 {
     matchspec_t result;
-    if (spec.empty())
+    if (pattern.empty())
         return result;
     result.kind = 1;
-    if (spec.size() < 6 || spec.compare(0, 5, L"[m0]:") != 0) {
-        result.text = spec;
+    if (pattern.size() < 6 || pattern.compare(0, 5, L"[m0]:") != 0) {
+        result.text = pattern;
         return result;
     }
-    const auto parts = wsplit(spec, L":");
+    const auto parts = wsplit(pattern, L":");
     if (parts.size() != 4)
         return result;  // kind 1 with an empty text: matches no page
     auto it = parts.begin();

@@ -1,4 +1,4 @@
-// URL match specification of a form (the text of web_murl):
+// URL match pattern of a form (the text of web_murl):
 // a plain URL, or "[m0]:A:B:text" with the kind in A and B.
 #pragma once
 
@@ -10,4 +10,4 @@ struct matchspec_t {
     bool flag = false;  // bit 0 of B
 };
 
-matchspec_t parse_matchspec(const std::wstring& spec);
+matchspec_t parse_matchspec(const std::wstring& pattern);

@@ -15,24 +15,24 @@ namespace {
 // msvcrt's printf family: the Microsoft meaning of the conversions, whatever
 // __USE_MINGW_ANSI_STDIO says about the C99 names.
 template <class V>
-int print_one(wchar_t* buffer, std::size_t size, const wchar_t* spec, V value)
+int print_one(wchar_t* buffer, std::size_t size, const wchar_t* conversion, V value)
 {
-    return _snwprintf(buffer, size, spec, value);
+    return _snwprintf(buffer, size, conversion, value);
 }
 template <class V>
-int print_one(char* buffer, std::size_t size, const char* spec, V value)
+int print_one(char* buffer, std::size_t size, const char* conversion, V value)
 {
-    return _snprintf(buffer, size, spec, value);
+    return _snprintf(buffer, size, conversion, value);
 }
 template <class V>
-int measure_one(const wchar_t* spec, V value)
+int measure_one(const wchar_t* conversion, V value)
 {
-    return _scwprintf(spec, value);
+    return _scwprintf(conversion, value);
 }
 template <class V>
-int measure_one(const char* spec, V value)
+int measure_one(const char* conversion, V value)
 {
-    return _scprintf(spec, value);
+    return _scprintf(conversion, value);
 }
 
 std::size_t text_length(const wchar_t* text) { return text ? std::wcslen(text) : 0; }
@@ -81,11 +81,11 @@ uint64_t as_u64(const format_arg_t& a)
     }
 }
 
-// Renders one specification with one value into the stream. The scratch buffer is sized by the
+// Renders one conversion with one value into the stream. The scratch buffer is sized by the
 // rule max(width, precision, string length) + 30; should the rendering still be longer, it is
 // measured and rendered again into a buffer of that size.
 template <class Char, class V>
-void render(std::basic_ostream<Char>& out, const Char* spec, std::size_t reserve, V value)
+void render(std::basic_ostream<Char>& out, const Char* conversion, std::size_t reserve, V value)
 {
     Char local[256];
     std::vector<Char> large;
@@ -95,15 +95,15 @@ void render(std::basic_ostream<Char>& out, const Char* spec, std::size_t reserve
         large.resize(size);
         buffer = large.data();
     }
-    int written = print_one(buffer, size, spec, value);
+    int written = print_one(buffer, size, conversion, value);
     if (written < 0 || static_cast<std::size_t>(written) > size) {
-        const int needed = measure_one(spec, value);
+        const int needed = measure_one(conversion, value);
         if (needed < 0 || static_cast<std::size_t>(needed) < size)
             return;  // the platform printf refused the value (an unconvertible character)
         size = static_cast<std::size_t>(needed) + 1;
         large.assign(size, Char());
         buffer = large.data();
-        written = print_one(buffer, size, spec, value);
+        written = print_one(buffer, size, conversion, value);
         if (written < 0 || static_cast<std::size_t>(written) > size)
             return;
     }
@@ -181,29 +181,29 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
     ++p;
     position_ = static_cast<int32_t>(p - format_);
 
-    const std::size_t spec_length = static_cast<std::size_t>(p - start);
+    const std::size_t conversion_length = static_cast<std::size_t>(p - start);
     const bool supported = is_integer_type(type) || ((is_char_type(type) || is_string_type(type)) && size != 'I');
-    Char spec[64];
-    if (!supported || spec_length >= sizeof(spec) / sizeof(Char)) {
+    Char conversion[64];
+    if (!supported || conversion_length >= sizeof(conversion) / sizeof(Char)) {
         // "%n", '*' widths, floating-point and unknown conversions are never handed to printf.
-        out_.write(start, static_cast<std::streamsize>(spec_length));
+        out_.write(start, static_cast<std::streamsize>(conversion_length));
         copy_literal();
         return *this;
     }
-    for (std::size_t i = 0; i < spec_length; ++i)
-        spec[i] = start[i];
-    spec[spec_length] = 0;
+    for (std::size_t i = 0; i < conversion_length; ++i)
+        conversion[i] = start[i];
+    conversion[conversion_length] = 0;
     if (size_letter)
-        spec[size_letter - start] = 'l';  // 'L' reads as 'l'
+        conversion[size_letter - start] = 'l';  // 'L' reads as 'l'
 
     const std::size_t reserve = width > precision ? width : precision;
     if (is_integer_type(type)) {
         if (size == 'I')
-            render(out_, spec, reserve, as_u64(argument));
+            render(out_, conversion, reserve, as_u64(argument));
         else
-            render(out_, spec, reserve, as_u32(argument));
+            render(out_, conversion, reserve, as_u32(argument));
     } else if (is_char_type(type)) {
-        render(out_, spec, reserve, static_cast<int>(as_u32(argument)));
+        render(out_, conversion, reserve, static_cast<int>(as_u32(argument)));
     } else {
         // Without a size, the type letter decides the width of the string: in a wide format
         // 'S' is narrow and 's' wide; in a narrow format the other way round.
@@ -226,7 +226,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
                 text = converted.c_str();
             }
             const std::size_t length = text_length(text);
-            render(out_, spec, length > reserve ? length : reserve, text);
+            render(out_, conversion, length > reserve ? length : reserve, text);
         } else {
             std::string converted;
             const char* text = nullptr;
@@ -237,7 +237,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
                 text = converted.c_str();
             }
             const std::size_t length = text_length(text);
-            render(out_, spec, length > reserve ? length : reserve, text);
+            render(out_, conversion, length > reserve ? length : reserve, text);
         }
     }
     copy_literal();
