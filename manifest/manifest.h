@@ -97,7 +97,7 @@ struct detection_t {
     std::string caption;
     std::string variablecaption;  // caption without its wildcards
     std::string web_ourl;         // URL to open for the site
-    std::string web_murl;         // match specification of the page URL
+    std::string web_murl;         // match pattern of the page URL
     std::string web_qurl;         // quick-link URL
     bool web_checkurl = false;
     bool ourl_nowrite = false;    // web_ourl was copied from web_murl at load

@@ -226,7 +226,7 @@ TEST(MarkerText, EscapeAndUnescape)
 TEST(MatchSpec, Kinds)
 {
     struct row_t {
-        const wchar_t* spec;
+        const wchar_t* pattern;
         int kind;
         const wchar_t* text;
         bool flag;
@@ -247,10 +247,10 @@ TEST(MatchSpec, Kinds)
         {L"[m0]:2:2:", 2, L"", false},
     };
     for (const row_t& r : rows) {
-        const matchspec_t s = parse_matchspec(r.spec);
-        EXPECT_EQ(s.kind, r.kind) << r.spec;
-        EXPECT_EQ(s.text, r.text) << r.spec;
-        EXPECT_EQ(s.flag, r.flag) << r.spec;
+        const matchspec_t s = parse_matchspec(r.pattern);
+        EXPECT_EQ(s.kind, r.kind) << r.pattern;
+        EXPECT_EQ(s.text, r.text) << r.pattern;
+        EXPECT_EQ(s.flag, r.flag) << r.pattern;
     }
 }
 

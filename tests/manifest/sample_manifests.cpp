@@ -277,7 +277,7 @@ const char* const k_unknown_parts = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 </manifest>
 )xml";
 
-// An alien manifest: match-specification kinds decide web_checkurl.
+// An alien manifest: match-pattern kinds decide web_checkurl.
 const char* const k_alien = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <manifest>
 	<forms>
