@@ -135,6 +135,15 @@ int32_t fieldid_base(int32_t formname)
 // afterwards.
 void manifest_t::prepare_references()
 {
+    bool any_reference = false;
+    for (form_t& form : forms)
+        for (field_t& f : form.fields) {
+            f.rfieldindex = -1;
+            any_reference = any_reference || (f.reffieldid != -1 && f.rfieldform != rfieldform_never_resolve);
+        }
+    if (!any_reference)
+        return;
+
     form_lookup_t lookup(forms);
     std::vector<field_t*> all;    // every field, forms in list order
     std::vector<size_t> first;    // index in all of each form's first field
@@ -155,7 +164,6 @@ void manifest_t::prepare_references()
     std::vector<size_t> referrers(all.size(), none), next_referrer(all.size(), none);
     for (size_t i = 0; i < all.size(); ++i) {
         field_t& f = *all[i];
-        f.rfieldindex = -1;
         if (f.reffieldid == -1 || f.rfieldform == rfieldform_never_resolve)
             continue;
         form_t* target_form = lookup.find(f.rfieldform);

@@ -23,9 +23,28 @@ bool read_bool(const char* value)
     return std::strcmp(value, "1") == 0;
 }
 
+// A signed decimal number as stream extraction reads it (white space skipped, reading stops at
+// the first byte that is no digit, no number or one outside 32 bits gives 0), without the cost
+// of building a stream for every attribute.
 int32_t read_int(const char* value)
 {
-    return text_to_int(value);
+    const char* p = value;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return 0;
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + (*p - '0');
+        if (n > 2147483648LL)
+            return 0;
+    }
+    if (negative)
+        n = -n;
+    return n > INT32_MAX ? 0 : static_cast<int32_t>(n);
 }
 
 // --- attribute tables: attribute name to the setter of its target ---

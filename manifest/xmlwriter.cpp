@@ -33,15 +33,13 @@ void encode_caption(const detection_t& d, std::string& caption, std::string& var
     }
 }
 
-// Length of the well-formed UTF-8 sequence at text[i] (Unicode's table of well-formed byte
-// sequences), or 0 when none starts there; *bad receives how many bytes form the longest
-// start of one (at least 1), which a single U+FFFD replaces.
+// Length of the well-formed UTF-8 sequence of two to four bytes at text[i] (Unicode's table of
+// well-formed byte sequences), or 0 when none starts there; *bad receives how many bytes form
+// the longest start of one (at least 1), which a single U+FFFD replaces.
 size_t utf8_sequence_at(const std::string& text, size_t i, size_t* bad)
 {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     *bad = 1;
-    if (lead < 0x80)
-        return 1;
     size_t length;
     unsigned char low = 0x80, high = 0xBF;  // range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -79,25 +77,26 @@ const char k_replacement_character[] = "\xEF\xBF\xBD";  // U+FFFD
 void append_xml_escaped(std::string& out, const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {
-        size_t bad;
-        const size_t length = utf8_sequence_at(text, i, &bad);
-        if (length == 0) {
-            out += k_replacement_character;
-            i += bad;
+        const char ch = text[i];
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            size_t bad;
+            const size_t length = utf8_sequence_at(text, i, &bad);
+            if (length == 0) {
+                out += k_replacement_character;
+                i += bad;
+            } else {
+                // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+                const bool noncharacter = length == 3 && ch == '\xEF' && text[i + 1] == '\xBF' &&
+                                          static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+                if (noncharacter)
+                    out += ' ';
+                else
+                    out.append(text, i, length);
+                i += length;
+            }
             continue;
         }
-        if (length > 1) {
-            // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
-            const bool noncharacter = length == 3 && text[i] == '\xEF' && text[i + 1] == '\xBF' &&
-                                      static_cast<unsigned char>(text[i + 2]) >= 0xBE;
-            if (noncharacter)
-                out += ' ';
-            else
-                out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        const char ch = text[i++];
+        ++i;
         switch (ch) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;

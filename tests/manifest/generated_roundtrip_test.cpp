@@ -302,8 +302,9 @@ void expect_read_back(const manifest_t& source, const manifest_t& back, const st
         const detection_t& sd = s.detection;
         const detection_t& rd = r.detection;
         EXPECT_EQ(rd.caption, plain(sd.caption));
-        if (sd.caption.find('*') == std::string::npos)
+        if (sd.caption.find('*') == std::string::npos) {
             EXPECT_EQ(rd.variablecaption, plain(sd.variablecaption));
+        }
         const std::string murl = plain(sd.web_murl);
         EXPECT_EQ(rd.web_murl, murl);
         EXPECT_EQ(rd.web_ourl, sd.web_ourl.empty() ? murl : plain(sd.web_ourl));

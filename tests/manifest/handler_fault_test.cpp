@@ -42,6 +42,9 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+// The replacement operator new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -51,6 +54,7 @@ void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

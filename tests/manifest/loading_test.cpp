@@ -437,7 +437,7 @@ protected:
 
 TEST_F(ManifestLoadTraces, FailedFileLoadsTraceTheProblem)
 {
-    const std::wstring missing = temp_.path() + L"\Missing.xml";
+    const std::wstring missing = temp_.path() + L"\\Missing.xml";
     const std::wstring empty = temp_.write_file(L"Empty.xml", "");
     const std::wstring bad = temp_.write_file(L"bad.xml", "<manifest>\n<forms></manifest>");
     const std::wstring big = temp_.sized_file(L"big.xml", "", k_max_manifest_bytes + 1);

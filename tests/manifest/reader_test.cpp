@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -81,7 +82,12 @@ TEST(XmlReader, IntegersByStreamExtraction)
     struct row_t {
         const char* text;
         int32_t value;
-    } rows[] = {{"", 0}, {"12", 12}, {"  -7", -7}, {"+4", 4}, {"12abc", 12}, {"abc", 0}, {"3.9", 3}};
+    } rows[] = {{"", 0},           {"12", 12},          {"  -7", -7},         {"+4", 4},
+                {"12abc", 12},      {"abc", 0},          {"3.9", 3},           {"-", 0},
+                {"+-5", 0},         {"--5", 0},          {"- 5", 0},           {" +0012", 12},
+                {"0x1A", 0},        {"2147483647", 2147483647},               {"2147483648", 0},
+                {"-2147483648", INT_MIN},                {"-2147483649", 0},   {"99999999999999999999", 0},
+                {"00000000000000000000000000042", 42},   {"7 8", 7}};
     for (const row_t& r : rows) {
         manifest_t m = load_body(std::string("<forms><form><options balooncount='") + r.text +
                                  "'/></form></forms>");
