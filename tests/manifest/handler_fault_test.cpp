@@ -5,6 +5,7 @@
 #include "manifest/loading.h"
 #include "manifest/manifest.h"
 #include "support/text.h"
+#include "tests/manifest/traced_errors.h"
 #include "tests/trace/trace_fixture.h"
 
 #include <gmock/gmock.h>
@@ -77,17 +78,7 @@ manifest_t filled_manifest()
     return m;
 }
 
-class HandlerFault : public tracetest::TracingOn {
-protected:
-    static std::vector<std::string> error_lines()
-    {
-        std::vector<std::string> lines;
-        for (const tracetest::record_t& r : tracetest::recorded())
-            if (r.type == 'E')
-                lines.push_back(wide_to_utf8(r.text));
-        return lines;
-    }
-};
+using HandlerFault = tracetest::TracingOn;
 
 TEST_F(HandlerFault, RaisingLoadPassesTheExceptionOn)
 {
@@ -130,7 +121,7 @@ TEST_F(HandlerFault, ReportingLoadsTraceAnUnexpectedFailure)
     EXPECT_FALSE(file_loaded);
     EXPECT_TRUE(from_text.forms.empty() && from_text.descriptor.empty());
     EXPECT_TRUE(from_file.forms.empty() && from_file.descriptor.empty());
-    EXPECT_THAT(error_lines(), ::testing::ElementsAre("0 loadM_properlyS oo", "0 loadM_properly oo"));
+    EXPECT_THAT(traced_errors(), ::testing::ElementsAre("0 loadM_properlyS oo", "0 loadM_properly oo"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/folders.h"
 #include "support/text.h"
 
+#include "tests/manifest/traced_errors.h"
 #include "tests/trace/trace_fixture.h"
 
 #include <gmock/gmock.h>
@@ -423,15 +424,6 @@ TEST_F(ManifestFiles, FileSizeIsCheckedBeforeMapping)
 
 class ManifestLoadTraces : public tracetest::TracingOn {
 protected:
-    // The error lines traced since the test began, as "<code> <text>".
-    static std::vector<std::string> error_lines()
-    {
-        std::vector<std::string> lines;
-        for (const tracetest::record_t& r : tracetest::recorded())
-            if (r.type == 'E')
-                lines.push_back(wide_to_utf8(r.text));
-        return lines;
-    }
     temp_folder_t temp_;
 };
 
@@ -449,7 +441,7 @@ TEST_F(ManifestLoadTraces, FailedFileLoadsTraceTheProblem)
     EXPECT_FALSE(load_manifest_file(empty, m));
     EXPECT_FALSE(load_manifest_file(bad, m));
     EXPECT_FALSE(load_manifest_file(big, m));
-    EXPECT_THAT(error_lines(),
+    EXPECT_THAT(traced_errors(),
                 ::testing::ElementsAre(
                     "1 File problem [notfound]: '" + symbolic_missing + "'",
                     "1 File problem [notfound]: 'z:\\no such\\store\\m.xml'",
@@ -465,7 +457,7 @@ TEST_F(ManifestLoadTraces, FailedTextLoadsTraceTheParseError)
     EXPECT_FALSE(load_manifest_string("<manifest><forms>", L"name", m));
     EXPECT_FALSE(load_manifest_string("<manifest>\n" + repeated("<x>", 64), L"name", m));
     EXPECT_TRUE(load_manifest_string(k_small, L"name", m));
-    EXPECT_THAT(error_lines(), ::testing::ElementsAre("0 loadM_properlyS: no element found at line 1 [17].\n",
+    EXPECT_THAT(traced_errors(), ::testing::ElementsAre("0 loadM_properlyS: no element found at line 1 [17].\n",
                                                       "0 loadM_properlyS: elements nested deeper than 64 at line 2 [189].\n"));
 }
 
