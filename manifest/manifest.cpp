@@ -139,12 +139,19 @@ void manifest_t::prepare_references()
     for (form_t& form : forms)
         for (field_t& f : form.fields) {
             f.rfieldindex = -1;
-            any_reference = any_reference || (f.reffieldid != -1 && f.rfieldform != rfieldform_never_resolve);
+            any_reference = any_reference || (f.rfieldform != rfieldform_never_resolve &&
+                                              (f.reffieldid != -1 || f.rfield != rfield_none));
         }
     if (!any_reference)
         return;
 
     form_lookup_t lookup(forms);
+    // Read back, a field with an rfield and no rfieldindex refers to the first password field of
+    // form 0. A field that names a form of its own but no field has no reference, and the text
+    // cannot say so (the form is written only with a position): its rfield is cleared rather
+    // than turned into a reference to that password field.
+    form_t* form0 = lookup.find(0);
+    const bool would_resolve = form0 && lookup.first_password(*form0);
     std::vector<field_t*> all;    // every field, forms in list order
     std::vector<size_t> first;    // index in all of each form's first field
     for (form_t& form : forms) {
@@ -164,6 +171,9 @@ void manifest_t::prepare_references()
     std::vector<size_t> referrers(all.size(), none), next_referrer(all.size(), none);
     for (size_t i = 0; i < all.size(); ++i) {
         field_t& f = *all[i];
+        if (f.reffieldid == -1 && f.rfield != rfield_none && would_resolve && f.rfieldform != rfieldform_unset &&
+            f.rfieldform != rfieldform_never_resolve)
+            cleared[i] = true;
         if (f.reffieldid == -1 || f.rfieldform == rfieldform_never_resolve)
             continue;
         form_t* target_form = lookup.find(f.rfieldform);

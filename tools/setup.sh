@@ -17,7 +17,9 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev)
+          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev
+          # the native fuzz targets: clang with libFuzzer and the sanitizers, 32-bit C and C++ libraries
+          clang libclang-rt-14-dev llvm lib32stdc++-12-dev libc6-dev-i386 linux-libc-dev:i386)
 
 missing_packages() {
     local p

@@ -5,6 +5,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 tools/build.sh
 status=0
+# Every fuzz corpus input once, natively under the sanitizers (a few seconds), so a fixed finding stays fixed.
+tools/fuzz.sh replay || status=$?
 ctest --preset default || status=$?
 # ctest's cleanup fixture stops the Wine session; make sure of it even when ctest was interrupted.
 WINEPREFIX="$here/build/wineprefix" wineserver -k >/dev/null 2>&1 || true

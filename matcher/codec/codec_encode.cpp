@@ -266,6 +266,10 @@ mc_result PF_intEncodePayload(const PF_FeatureRecord& rec, const float* learned,
     const size_t length = kPayloadHeader + 1 + list_size + map_size + static_cast<size_t>(blocks);
     if (4 + length + 1 > static_cast<size_t>(capacity))
         return MC_E_INTERNAL;
+    // Packed items are enciphered, and unpacking takes only a payload that passes this test:
+    // a size outside it would give a template that can never be read.
+    if (!PF_intIsPlausible(payload, length))
+        return MC_E_INTERNAL;
     out[4 + length] = PF_TRAILER;
     PF_putU16(out, static_cast<uint16_t>(PF_FLAG_CURRENT | PF_FLAG_WRITTEN | PF_FLAG_BLOCKS |
                                          (learned ? PF_FLAG_LEARNED : 0)));

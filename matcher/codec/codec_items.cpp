@@ -1,5 +1,6 @@
 // Packed items: deciphering and unpacking, packing with TEA, template chains and the
 // learned-value rewrite.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -149,7 +150,7 @@ mc_result make_plain(const uint8_t* item, size_t length, const PF_KeyMaterial* c
         if (seen)
             continue;
         const MC_CipherKey key = tea_payload_key(keys, material);
-        std::memcpy(attempt.data(), item + 4, length);
+        std::copy(item + 4, item + 4 + length, attempt.begin());  // no memcpy: an empty payload has no buffer
         CFB_decipher(MC_Cipher::tea, key, keys.key(MC_KeyId::tea_payload_iv), attempt.data(), length);
         if (PF_intIsPlausible(attempt.data(), length)) {
             out.cipher.kind = cipher_state::tea;

@@ -141,6 +141,56 @@ TEST(ManifestRoundTrip, ReferencePastAnEmptyFieldSurvives)
     EXPECT_EQ(target->displayname, "User") << written;
 }
 
+// A field that names its form but no position has no reference; written and read back it must
+// not gain one (a set rfield without a position refers to form 0's first password field).
+TEST(ManifestRoundTrip, FieldWithoutReferenceGainsNoneWhenReadBack)
+{
+    const struct {
+        const char* what;
+        const char* field;
+    } cases[] = {
+        {"empty form name", "<field displayname='Copy' rfield='in' rfieldform=''/>"},
+        {"form 0 named", "<field displayname='Copy' rfield='out' rfieldform='0'/>"},
+        {"form 1 named", "<field displayname='Copy' rfield='in' rfieldform='1'/>"},
+        {"a missing form named", "<field displayname='Copy' rfield='in' rfieldform='7'/>"},
+        {"the password field itself", "<field displayname='Self' rfield='out' rfieldform='0' password='1'/>"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<manifest><forms><form><fields>") +
+                                 "<field displayname='Password' password='1'/>" + c.field +
+                                 "</fields></form><form><fcontext type='pchange' name='1'/><fields>"
+                                 "<field displayname='Other' dbname='o'/></fields></form></forms></manifest>";
+        manifest_t first;
+        loadM_properlyS(L"mem", text, first);
+        const field_t& field = first.forms[0].fields[1];
+        ASSERT_EQ(first.referenced_field(field), nullptr) << c.what;
+        const std::string written = manifest_to_xml(first);
+        manifest_t second;
+        loadM_properlyS(L"mem", written, second);
+        ASSERT_EQ(second.forms[0].fields.size(), 2u) << c.what << "\n" << written;
+        EXPECT_EQ(second.referenced_field(second.forms[0].fields[1]), nullptr) << c.what << "\n" << written;
+        EXPECT_EQ(second.forms[0].fields[0].refcount, 0) << c.what;
+        EXPECT_EQ(manifest_to_xml(second), written) << c.what;
+    }
+}
+
+// A field whose reference failed only for want of a password field keeps its rfield, and still
+// refers to nothing after a write and a read.
+TEST(ManifestRoundTrip, UnresolvedReferenceWithoutPasswordFieldKeepsItsRfield)
+{
+    const std::string text =
+        "<manifest><forms><form><fields><field displayname='User' dbname='u'/>"
+        "<field displayname='Copy' rfield='in'/></fields></form></forms></manifest>";
+    manifest_t first;
+    loadM_properlyS(L"mem", text, first);
+    ASSERT_EQ(first.referenced_field(first.forms[0].fields[1]), nullptr);
+    const std::string written = manifest_to_xml(first);
+    EXPECT_NE(written.find("rfield=\"in\""), std::string::npos) << written;
+    manifest_t second;
+    loadM_properlyS(L"mem", written, second);
+    EXPECT_EQ(second.referenced_field(second.forms[0].fields[1]), nullptr);
+}
+
 }  // namespace
 
 namespace {

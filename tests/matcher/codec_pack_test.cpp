@@ -154,7 +154,10 @@ TEST(CodecPack, EncoderRefusals)
         mc_result expected;
     };
     PF_FeatureRecord purpose3 = base, verification_values = base, registration_kind = base, with_learned = base,
-                     negative_count = base;
+                     negative_count = base, wide = base, tall = base, large_area = base;
+    wide.width = 834;  // one above what unpacking takes after deciphering
+    tall.height = 834;
+    large_area.area = 693890;
     purpose3.purpose = 3;
     verification_values.purpose = 2;
     verification_values.flags |= PF_REC_MINUTIA_VALUES;
@@ -172,11 +175,24 @@ TEST(CodecPack, EncoderRefusals)
         {"learned value without the learned flag", base, &learned, 600, out, MC_E_INTERNAL},
         {"learned flag without a value", with_learned, nullptr, 600, out, MC_E_INTERNAL},
         {"negative minutia count", negative_count, nullptr, 600, out, MC_E_INTERNAL},
+        {"width above 833", wide, nullptr, 600, out, MC_E_INTERNAL},
+        {"height above 833", tall, nullptr, 600, out, MC_E_INTERNAL},
+        {"area above 693,889", large_area, nullptr, 600, out, MC_E_INTERNAL},
     };
     for (const refusal& c : cases)
         EXPECT_EQ(PF_packFeatures(c.record, c.learned, c.capacity, c.out), c.expected) << c.what;
     EXPECT_EQ(PF_packFeatures(base, nullptr, minimum, out), 0);
     EXPECT_EQ(PF_packFeaturesEx(base, nullptr, 600, nullptr, out), MC_E_INVALIDARG);
+    // The largest sizes unpacking takes are packed, and read back.
+    PF_FeatureRecord largest = base;
+    largest.width = 833;
+    largest.height = 833;
+    largest.area = 693889;
+    ASSERT_EQ(PF_packFeatures(largest, nullptr, 600, out), 0);
+    PF_FeatureRecord back;
+    ASSERT_EQ(PF_unpackFeatures(out, sizeof out, nullptr, &back, nullptr, nullptr), 0);
+    EXPECT_EQ(back.width, 833);
+    EXPECT_EQ(back.area, 693889u);
 }
 
 TEST(CodecPack, BaseLengths)

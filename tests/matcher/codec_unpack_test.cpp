@@ -271,6 +271,8 @@ TEST(CodecUnpack, BadItemsGiveClearErrors)
         {"block area without its end", no_terminator.plain_item(), 0, MC_E_INVALID_BUFFER},
         {"TEA item without trailer", tea_without_trailer, 0, MC_E_INVALID_BUFFER},
         {"XTEA item shorter than its IV", xtea_without_iv, 0, MC_E_INVALID_BUFFER},
+        {"TEA item with an empty payload", {0x00, 0x40, 0, 0, 'o'}, 0, MC_E_BAD_DECRYPTED},
+        {"older-layout item with an empty payload", {0x00, 0x00, 0, 0, 'o'}, 0, MC_E_BAD_DECRYPTED},
     };
     for (const bad_item& c : cases) {
         const unpacked u = unpack(c.item, c.available ? c.available : c.item.size());

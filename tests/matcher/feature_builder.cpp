@@ -239,23 +239,7 @@ bytes feature_builder::plain_item() const
     return item;
 }
 
-bytes feature_builder::tea_item(const PF_KeyMaterial& material) const
-{
-    const MC_KeySet keys = builtin_keys();
-    uint8_t instance[16];
-    std::memcpy(instance, material.encrypted_key, 16);
-    CFB_decipher(MC_Cipher::tea, MC_CipherKey::from_bytes(keys.key(MC_KeyId::tea_master)), material.key_iv,
-                 instance, 16);
-    for (int i = 0; i < 16; ++i)
-        instance[i] = static_cast<uint8_t>(instance[i] ^ keys.key(MC_KeyId::tea_payload_mask)[i]);
-    bytes item = plain_item();
-    CFB_encipher(MC_Cipher::tea, MC_CipherKey::from_bytes(instance), keys.key(MC_KeyId::tea_payload_iv),
-                 item.data() + 4, item.size() - 5);
-    const uint16_t f = static_cast<uint16_t>(item_flags() | 0x4000);
-    item[0] = static_cast<uint8_t>(f);
-    item[1] = static_cast<uint8_t>(f >> 8);
-    return item;
-}
+bytes feature_builder::tea_item(const PF_KeyMaterial& material) const { return tea_enciphered(plain_item(), material); }
 
 bytes feature_builder::tea_item() const
 {
@@ -264,7 +248,25 @@ bytes feature_builder::tea_item() const
     return tea_item(material);
 }
 
-bytes feature_builder::xtea_item(const uint8_t (&iv)[8]) const
+bytes feature_builder::xtea_item(const uint8_t (&iv)[8]) const { return xtea_enciphered(plain_item(), iv); }
+
+bytes tea_enciphered(const bytes& plain_item, const PF_KeyMaterial& material)
+{
+    const MC_KeySet keys = builtin_keys();
+    uint8_t instance[16];
+    std::memcpy(instance, material.encrypted_key, 16);
+    CFB_decipher(MC_Cipher::tea, MC_CipherKey::from_bytes(keys.key(MC_KeyId::tea_master)), material.key_iv,
+                 instance, 16);
+    for (int i = 0; i < 16; ++i)
+        instance[i] = static_cast<uint8_t>(instance[i] ^ keys.key(MC_KeyId::tea_payload_mask)[i]);
+    bytes item = plain_item;
+    CFB_encipher(MC_Cipher::tea, MC_CipherKey::from_bytes(instance), keys.key(MC_KeyId::tea_payload_iv),
+                 item.data() + 4, item.size() - 5);
+    item[1] = static_cast<uint8_t>(item[1] | 0x40);
+    return item;
+}
+
+bytes xtea_enciphered(const bytes& plain_item, const uint8_t (&iv)[8])
 {
     const MC_KeySet keys = builtin_keys();
     PF_KeyMaterial material;
@@ -273,10 +275,11 @@ bytes feature_builder::xtea_item(const uint8_t (&iv)[8]) const
     std::memcpy(instance, material.encrypted_key, 16);
     CFB_decipher(MC_Cipher::xtea, MC_CipherKey::from_bytes(keys.key(MC_KeyId::xtea_master)), material.key_iv,
                  instance, 16);
-    bytes p = payload();
+    bytes p(plain_item.begin() + 4, plain_item.end() - 1);
     CFB_encipher(MC_Cipher::xtea, MC_CipherKey::from_bytes(instance), iv, p.data(), p.size());
+    const uint16_t flags = static_cast<uint16_t>((plain_item[0] | plain_item[1] << 8) | 0x4000 | 0x0200 | 0x8000);
     bytes item;
-    put16(item, static_cast<uint16_t>(item_flags() | 0x4000 | 0x0200 | 0x8000));
+    put16(item, flags);
     put16(item, static_cast<uint16_t>(p.size() + 8));
     item.insert(item.end(), iv, iv + 8);
     item.insert(item.end(), p.begin(), p.end());

@@ -3,6 +3,7 @@
 // with TEA or XTEA under the library's built-in key material.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -72,6 +73,10 @@ private:
 
 // The exact occupancy-map encoding (row step 1) of a 200-byte grid.
 bytes encode_occupancy_exact(const uint8_t (&grid)[200]);
+// A plain item (header, payload, trailer) enciphered: TEA under the key material (flag 0x4000
+// added), or XTEA with its IV in front of the payload (flags 0xC200 added, length + 8).
+bytes tea_enciphered(const bytes& plain_item, const PF_KeyMaterial& material);
+bytes xtea_enciphered(const bytes& plain_item, const uint8_t (&iv)[8]);
 // A template: items end to end, the continuation flag on all but the last.
 bytes template_chain(std::initializer_list<bytes> items);
 // Payload length field of the item at `offset`.

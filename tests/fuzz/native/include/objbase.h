@@ -1,0 +1,4 @@
+// Native stand-in: nothing of COM is needed beyond the OLE automation strings.
+#pragma once
+
+#include <oleauto.h>
