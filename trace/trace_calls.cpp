@@ -64,7 +64,7 @@ void trace_enter(const char* function_name) noexcept {
         return;
     last_error_keeper_t keep;
     try {
-        tracer->callstack.push(function_name);
+        tracer->callstack.push(function_name, tracecore::read_tick_count());
         tracecore::refresh_trace_config(*tracer);
     } catch (...) {
     }
