@@ -1,6 +1,6 @@
 #include "trace/callstack.h"
 
-#include <cstring>
+#include <winternl.h>
 
 #include "support/text.h"
 #include "trace/tracer.h"
@@ -25,58 +25,65 @@ SYSTEMTIME local_time_before(const SYSTEMTIME& now, DWORD elapsed_ms) {
     return FileTimeToSystemTime(&file_time, &earlier) ? earlier : now;
 }
 
+// The thread environment block as winternl.h lays it out.
+const TEB* current_teb() { return reinterpret_cast<const TEB*>(NtCurrentTeb()); }
+
 }  // namespace
 
-callframe_t::callframe_t(const char* name, DWORD entered_ticks) : entered_ticks_(entered_ticks) {
-    const char* text = name ? name : "";
-    const std::size_t length = std::strlen(text);
-    if (length < short_capacity) {
-        std::memcpy(short_name_, text, length + 1);
-    } else {
-        short_name_[0] = '\0';
-        long_name_.assign(text, length);
-    }
+thread_slot_t::~thread_slot_t() {
+    if (valid())
+        TlsFree(index_);
 }
 
-callstack_t::callstack_t()
-    : slot_(TlsAlloc()), creator_thread_(GetCurrentThreadId()), creator_frames_(std::make_unique<frames_t>()) {
+void* thread_slot_t::get() const {
+    if (index_ < 64)
+        return current_teb()->TlsSlots[index_];
+    if (!valid())
+        return nullptr;
+    void* const* expansion = static_cast<void* const*>(current_teb()->TlsExpansionSlots);
+    return expansion ? expansion[index_ - 64] : nullptr;
+}
+
+void thread_slot_t::set(void* value) {
+    const DWORD last_error = GetLastError();
+    TlsSetValue(index_, value);
+    SetLastError(last_error);
+}
+
+callstack_t::callstack_t() : creator_thread_(GetCurrentThreadId()), creator_frames_(std::make_unique<frames_t>()) {
     read_local_time(base_entered_);
     creator_frames_->reserve(16);
-    if (slot_ != TLS_OUT_OF_INDEXES)
-        TlsSetValue(slot_, creator_frames_.get());
+    if (slot_.valid())
+        slot_.set(creator_frames_.get());
     thread_records_ = 1;
 }
 
-callstack_t::~callstack_t() {
-    delete spare_.exchange(nullptr);
-    if (slot_ != TLS_OUT_OF_INDEXES)
-        TlsFree(slot_);
-}
+callstack_t::~callstack_t() { delete spare_.exchange(nullptr); }
 
 callstack_t::frames_t* callstack_t::own_frames() const {
-    if (slot_ == TLS_OUT_OF_INDEXES)
+    if (!slot_.valid())
         return GetCurrentThreadId() == creator_thread_ ? creator_frames_.get() : nullptr;
-    return static_cast<frames_t*>(TlsGetValue(slot_));
+    return static_cast<frames_t*>(slot_.get());
 }
 
 callstack_t::frames_t* callstack_t::attach_frames() {
     if (frames_t* frames = own_frames())
         return frames;
-    if (slot_ == TLS_OUT_OF_INDEXES)
+    if (!slot_.valid())
         return nullptr;  // without a slot only the creating thread keeps frames
     frames_t* frames = spare_.exchange(nullptr);
     if (!frames) {
         frames = new frames_t;
         frames->reserve(16);
     }
-    TlsSetValue(slot_, frames);
+    slot_.set(frames);
     ++thread_records_;
     return frames;
 }
 
 void callstack_t::push(const char* name, DWORD ticks) {
     if (frames_t* frames = attach_frames())
-        frames->emplace_back(name, ticks);
+        frames->push_back({name ? name : "", ticks, false});
 }
 
 void callstack_t::pop() {
@@ -86,7 +93,7 @@ void callstack_t::pop() {
     frames->pop_back();
     // Threads that come and go leave nothing behind: an emptied record goes back to the spare.
     if (frames->empty() && frames != creator_frames_.get()) {
-        TlsSetValue(slot_, nullptr);
+        slot_.set(nullptr);
         --thread_records_;
         delete spare_.exchange(frames);
     }
@@ -95,8 +102,8 @@ void callstack_t::pop() {
 void callstack_t::print_enter(callframe_t& frame, const record_time_t& now) {
     if (frame.printed)
         return;
-    const SYSTEMTIME entered = local_time_before(now.local, now.ticks - frame.entered_ticks());
-    trace_emit(entered, '>', utf8z_to_wide(frame.name()), frame.name());
+    const SYSTEMTIME entered = local_time_before(now.local, now.ticks - frame.entered_ticks);
+    trace_emit(entered, '>', utf8z_to_wide(frame.name), frame.name);
     frame.printed = true;
 }
 
@@ -127,7 +134,7 @@ std::string callstack_t::current_function() const {
     const frames_t* frames = own_frames();
     if (!frames || frames->empty())
         return base_name;
-    return frames->back().name();
+    return frames->back().name;
 }
 
 }  // namespace tracecore

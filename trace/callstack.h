@@ -2,8 +2,8 @@
 // with the thread's next record, carrying the time at which the function was entered.
 //
 // Each thread's frames live in a record of its own, reached through a thread-local slot, so
-// entering and leaving a function take no lock. A frame keeps the tick count of its entry; the
-// local time of the entry is worked out only when its '>' record is written.
+// entering and leaving a function take no lock and copy nothing. A frame keeps the tick count of
+// its entry; the local time of the entry is worked out only when its '>' record is written.
 #pragma once
 
 #include <atomic>
@@ -22,19 +22,29 @@ struct record_time_t {
     DWORD ticks = 0;
 };
 
-class callframe_t {
-public:
-    explicit callframe_t(const char* name, DWORD entered_ticks);
+// One entered function. The name is not copied: it is the text given to trace_enter, which
+// stays valid until the matching trace_leave (TRACE_FUNCTION takes string literals only).
+struct callframe_t {
+    const char* name;  // UTF-8
+    DWORD entered_ticks;
+    bool printed;
+};
 
-    const char* name() const { return long_name_.empty() ? short_name_ : long_name_.c_str(); }
-    DWORD entered_ticks() const { return entered_ticks_; }
-    bool printed = false;
+// A thread-local slot read straight from the thread's environment block, so that reading it
+// is one load and leaves the thread's last error alone (TlsGetValue clears it).
+class thread_slot_t {
+public:
+    thread_slot_t() : index_(TlsAlloc()) {}
+    ~thread_slot_t();
+    thread_slot_t(const thread_slot_t&) = delete;
+    thread_slot_t& operator=(const thread_slot_t&) = delete;
+
+    bool valid() const { return index_ != TLS_OUT_OF_INDEXES; }
+    void* get() const;
+    void set(void* value);  // keeps the last error too
 
 private:
-    static constexpr std::size_t short_capacity = 80;  // qualified method names fit
-    char short_name_[short_capacity];
-    std::string long_name_;  // only for names that do not fit
-    DWORD entered_ticks_;
+    DWORD index_;
 };
 
 class callstack_t {
@@ -62,7 +72,7 @@ private:
     frames_t* attach_frames();     // makes the calling thread's record when it has none
     void print_enter(callframe_t& frame, const record_time_t& now);
 
-    DWORD slot_;  // thread-local slot of the thread's frames
+    thread_slot_t slot_;  // the thread's frames
     DWORD creator_thread_;
     std::unique_ptr<frames_t> creator_frames_;
     // The record of a thread whose last frame was popped, kept for the next thread that enters.

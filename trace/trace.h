@@ -12,6 +12,7 @@
 
 // Pushes a call frame for the calling thread (null means an empty name) and refreshes the
 // configuration when it is due. Writes nothing: the '>' record follows with the thread's next line.
+// The name is kept, not copied: it must stay valid until the matching trace_leave.
 void trace_enter(const char* function_name) noexcept;
 // Writes '<' when the frame's '>' was written, then pops the frame.
 void trace_leave() noexcept;
@@ -60,5 +61,6 @@ public:
 
 #define HV_TRACE_CONCAT_INNER(a, b) a##b
 #define HV_TRACE_CONCAT(a, b) HV_TRACE_CONCAT_INNER(a, b)
-#define TRACE_FUNCTION(name) ::tracecore::trace_scope_t HV_TRACE_CONCAT(trace_scope_, __LINE__)(name)
+// The name must be a string literal (the frame keeps a pointer to it).
+#define TRACE_FUNCTION(name) ::tracecore::trace_scope_t HV_TRACE_CONCAT(trace_scope_, __LINE__)("" name)
 #define CHECK_HR(expr) ::check_hr((expr), __FILE__, __LINE__, #expr)

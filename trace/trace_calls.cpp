@@ -58,14 +58,16 @@ const char* or_empty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
+// Entering and leaving leave the last error alone without saving it: the call frames touch
+// nothing that sets it, and the refresh and the '<' record keep it themselves.
 void trace_enter(const char* function_name) noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
-    last_error_keeper_t keep;
     try {
-        tracer->callstack.push(function_name, tracecore::read_tick_count());
-        tracecore::refresh_trace_config(*tracer);
+        const DWORD now = tracecore::read_tick_count();
+        tracer->callstack.push(function_name, now);
+        tracecore::refresh_trace_config(*tracer, now);
     } catch (...) {
     }
 }
@@ -74,9 +76,10 @@ void trace_leave() noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
-    last_error_keeper_t keep;
-    if (tracing_on(tracer))
+    if (tracing_on(tracer)) {
+        last_error_keeper_t keep;
         write_record('<', std::wstring());
+    }
     try {
         tracer->callstack.pop();
     } catch (...) {

@@ -114,12 +114,10 @@ int32_t read_trace_mode() {
     return debugger_present() ? trace_mode_debugger : trace_mode_console;
 }
 
-void refresh_trace_config(tracer_t& tracer) {
-    const DWORD now = read_tick_count();
-    const DWORD next = static_cast<DWORD>(tracer.next_refresh_tick);
-    // Due when never read, or once the tick count passed the mark (also across its wrap).
-    if (next != 0 && static_cast<LONG>(now - next) <= 0)
-        return;
+namespace {
+
+// Steps of the refresh once it is due.
+void read_configuration(tracer_t& tracer, DWORD now) {
     const int32_t mode = tracer.trace_mode();
     if (mode != tracer.mode) {
         scoped_lock_t hold(trace_config_lock());
@@ -137,6 +135,21 @@ void refresh_trace_config(tracer_t& tracer) {
     }
     if (!switch_on)
         delete_trace_files_at_reboot(tracer.trace_expired());
+}
+
+}  // namespace
+
+void refresh_trace_config(tracer_t& tracer) { refresh_trace_config(tracer, read_tick_count()); }
+
+void refresh_trace_config(tracer_t& tracer, DWORD now) {
+    const DWORD next = static_cast<DWORD>(tracer.next_refresh_tick);
+    // Due when never read, or once the tick count passed the mark (also across its wrap).
+    if (next != 0 && static_cast<LONG>(now - next) <= 0)
+        return;
+    // Runs inside trace_enter: the caller's last error survives the registry reads.
+    const DWORD last_error = GetLastError();
+    read_configuration(tracer, now);
+    SetLastError(last_error);
 }
 
 std::wstring realtracer_t::trace_file_name() { return read_trace_file_name(true); }

@@ -57,6 +57,7 @@ void trace_write(char type, const std::wstring& text);
 critical_section_t& trace_config_lock();
 // The 30-second refresh, run by trace_enter and the tracer's constructor.
 void refresh_trace_config(tracer_t& tracer);
+void refresh_trace_config(tracer_t& tracer, DWORD now_ticks);
 constexpr DWORD trace_refresh_interval_ms = 30000;
 // Deletes the current storage and makes one for the mode the configuration reads now, unless
 // the current one was made for that mode.
