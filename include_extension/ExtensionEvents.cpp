@@ -8,6 +8,7 @@
 #include "include_extension/html_trace.h"
 #include "support/com/bstr.h"
 #include "support/com/com_error.h"
+#include "support/name_tables.h"
 #include "support/text.h"
 #include "trace/trace.h"
 
@@ -19,9 +20,6 @@
 namespace {
 
 const wchar_t quicklink_marker[] = L"qlinkload.htm#";
-
-// The event's number for the trace line that opens each handled event.
-std::wstring event_text(DISPID id) { return L"DISPID " + std::to_wstring(id); }
 
 const wchar_t* user_visible_text(LONG bits)
 {
@@ -38,7 +36,7 @@ HRESULT CExtensionImpl::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
 
     auto trace_event = [&] {
         if (trace_is_on())
-            trace_printf("%ls, %ls", event_text(id).c_str(), site_url().c_str());
+            trace_printf("%ls, %ls", dispid_name(id).c_str(), site_url().c_str());
     };
 
     guarded_call([&] {
