@@ -1,5 +1,6 @@
 #include "trace/trace_file_header.h"
 
+#include <cstring>
 #include <vector>
 
 #include "support/format_text.h"
@@ -64,25 +65,25 @@ std::string os_line(const OSVERSIONINFOA& version) {
 }
 
 std::string file_version_line(HMODULE module) {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    // Read from the module's own resources, so nothing is loaded (the header may be written
+    // while the library itself is being loaded).
+    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
+    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const BYTE* block = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const DWORD size = resource ? SizeofResource(module, resource) : 0;
+    // VS_VERSIONINFO: three words, the key "VS_VERSION_INFO" with its zero, padding to a double
+    // word, then the fixed part.
+    const std::size_t fixed_offset = (6 + sizeof(L"VS_VERSION_INFO") + 3) & ~std::size_t{3};
+    if (!block || size < fixed_offset + sizeof(VS_FIXEDFILEINFO))
         return "FileVersion: UNKNOWN";
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-    if (size == 0)
+    VS_FIXEDFILEINFO info;
+    std::memcpy(&info, block + fixed_offset, sizeof info);
+    if (info.dwSignature != 0xFEEF04BDu)
         return "FileVersion: UNKNOWN";
-    std::vector<BYTE> block(size);
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT info_size = 0;
-    if (!GetFileVersionInfoA(path, 0, size, block.data()) ||
-        !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &info_size) || !info ||
-        info_size < sizeof(VS_FIXEDFILEINFO))
-        return "FileVersion: UNKNOWN";
-    return sformat("FileVersion: %d.%d.%d.%d", static_cast<int32_t>(HIWORD(info->dwFileVersionMS)),
-                   static_cast<int32_t>(LOWORD(info->dwFileVersionMS)),
-                   static_cast<int32_t>(HIWORD(info->dwFileVersionLS)),
-                   static_cast<int32_t>(LOWORD(info->dwFileVersionLS)));
+    return sformat("FileVersion: %d.%d.%d.%d", static_cast<int32_t>(HIWORD(info.dwFileVersionMS)),
+                   static_cast<int32_t>(LOWORD(info.dwFileVersionMS)),
+                   static_cast<int32_t>(HIWORD(info.dwFileVersionLS)),
+                   static_cast<int32_t>(LOWORD(info.dwFileVersionLS)));
 }
 
 std::vector<std::string> product_lines() {

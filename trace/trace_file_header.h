@@ -16,7 +16,7 @@ std::vector<std::string> trace_file_header_lines(const SYSTEMTIME& now);
 
 // Its pieces.
 std::string os_line(const OSVERSIONINFOA& version);
-// "FileVersion: a.b.c.d" from the module's version block, or "FileVersion: UNKNOWN".
+// "FileVersion: a.b.c.d" from the module's version resource, or "FileVersion: UNKNOWN".
 std::string file_version_line(HMODULE module);
 // One line per subkey of HKLM "SOFTWARE\Halvorn\Products", or "No Halvorn products found".
 std::vector<std::string> product_lines();
