@@ -25,8 +25,12 @@ SYSTEMTIME local_time_before(const SYSTEMTIME& now, DWORD elapsed_ms) {
     return FileTimeToSystemTime(&file_time, &earlier) ? earlier : now;
 }
 
-// The thread environment block as winternl.h lays it out.
-const TEB* current_teb() { return reinterpret_cast<const TEB*>(NtCurrentTeb()); }
+// The thread environment block as winternl.h lays it out; fs:[0x18] holds its own address.
+const TEB* current_teb() {
+    const TEB* teb;
+    asm("movl %%fs:0x18, %0" : "=r"(teb));
+    return teb;
+}
 
 }  // namespace
 

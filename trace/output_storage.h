@@ -27,6 +27,9 @@ public:
     virtual ~outputstorageinterface_t() = default;
     // One record: type letter ('U', 'E', '>', '<', 't', 'T', 'N'), its text and the current function.
     virtual void write(char type, const std::wstring& text, const std::string& function) = 0;
+    // The end of a group of records written under one hold of the trace lock (a record with its
+    // pending '>', date and time records); a storage that gathers the group writes it out here.
+    virtual void end_group() {}
 };
 
 // Mode 1: records go nowhere.

@@ -56,7 +56,8 @@ void put_head(uint8_t* record, char type, std::size_t payload_length) {
     record[6] = static_cast<uint8_t>(payload_length >> 8);
 }
 
-void append_record(HANDLE file, char type, const std::wstring& text) {
+// Adds one record to `out`: its head, then the text's UTF-8 form, encoded.
+void append_record(std::vector<uint8_t>& out, char type, const std::wstring& text) {
     uint8_t local[record_head_size + stack_payload];
     std::vector<uint8_t> heap;
     uint8_t* record = local;
@@ -70,7 +71,7 @@ void append_record(HANDLE file, char type, const std::wstring& text) {
     put_head(record, type, length);
     if (length != 0)
         encode_trace_payload(record + record_head_size, length);
-    write_bytes(file, record, record_head_size + length);
+    out.insert(out.end(), record, record + record_head_size + length);
 }
 
 void write_header(HANDLE file) {
@@ -87,28 +88,35 @@ void write_header(HANDLE file) {
 outputstoragefile_t::outputstoragefile_t(const std::wstring& path, bool create_new) {
     if (path.empty())
         return;
-    file_.reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    // Appending only: each write goes to the end of the file as it is then.
+    file_.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             create_new ? CREATE_ALWAYS : OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file_)
         return;
-    const DWORD size = GetFileSize(file_.get(), nullptr);
-    SetFilePointer(file_.get(), 0, nullptr, FILE_END);
-    if (size != 0) {
+    if (GetFileSize(file_.get(), nullptr) != 0) {
         // A new session in a file that other sessions wrote before.
         SYSTEMTIME now;
         read_local_time(now);
-        append_record(file_.get(), 'N', wsformat(L"%02d-%02d-%02d", now.wMonth, now.wDay, now.wYear));
+        append_record(group_, 'N', wsformat(L"%02d-%02d-%02d", now.wMonth, now.wDay, now.wYear));
+        end_group();
     } else {
         write_header(file_.get());
     }
 }
 
+outputstoragefile_t::~outputstoragefile_t() { end_group(); }
+
 void outputstoragefile_t::write(char type, const std::wstring& text, const std::string&) {
-    if (!file_)
+    if (file_)
+        append_record(group_, type, text);
+}
+
+void outputstoragefile_t::end_group() {
+    if (!file_ || group_.empty())
         return;
-    SetFilePointer(file_.get(), 0, nullptr, FILE_END);  // other processes may have appended since
-    append_record(file_.get(), type, text);
+    write_bytes(file_.get(), group_.data(), group_.size());
+    group_.clear();
 }
 
 }  // namespace storage

@@ -145,6 +145,8 @@ void trace_write(char type, const std::wstring& text) {
     if (type != '<')
         tracer->callstack.flush_pending(now);
     trace_emit(now.local, type, text, tracer->callstack.current_function());
+    if (state.storage)
+        state.storage->end_group();
 }
 
 void replace_trace_storage() {

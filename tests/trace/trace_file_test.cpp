@@ -199,9 +199,13 @@ TEST_F(TraceFile, NewFileModeReplacesTheOldContent) {
 TEST_F(TraceFile, TwoWritersOfOneFileAppendInTurn) {
     outputstoragefile_t first(path_, true);
     outputstoragefile_t second(path_, false);
+    // Each group goes to the end of the file as it is when the group ends.
     first.write('U', L"1", "f");
+    first.end_group();
     second.write('U', L"2", "f");
+    second.end_group();
     first.write('U', L"3", "f");
+    first.end_group();
     const trace_file_t file = read_trace_file(path_);
     EXPECT_THAT(record_lines(file), ElementsAre("N 09-01-2024", "U 1", "U 2", "U 3"));
     EXPECT_FALSE(file.truncated);
