@@ -10,7 +10,7 @@
 #include "support/text.h"
 #include "tests/trace/recording_storage.h"
 #include "tests/trace/registry_override.h"
-#include "tests/trace/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/trace/trace_file_reader.h"
 #include "trace/trace.h"
 #include "trace/trace_config.h"
@@ -78,7 +78,7 @@ protected:
     std::wstring file_path() { return tracecore::make_trace_file_name(folder_.path(), L"", false); }
 
     machine_key_t tracing_{test_tracing_key};
-    temp_folder_t folder_;
+    hvtest::temp_folder_t folder_{L"trace"};
 };
 
 TEST_F(TraceConfig, ModeFollowsTheSwitchAndTheOutputValues) {
@@ -167,7 +167,7 @@ TEST_F(TraceConfig, RefreshDeletesASwitchThatIsOffAndCreatesNoFolder) {
     tracing_.set_string(L"TracePath", not_yet);
     apply();
     EXPECT_FALSE(tracing_.has(L"TavTrace"));
-    EXPECT_FALSE(path_exists(not_yet)) << "tracing is off: no trace path is made";
+    EXPECT_FALSE(hvtest::path_exists(not_yet)) << "tracing is off: no trace path is made";
     EXPECT_EQ(tracecore::current_tracer()->mode, 1);
 }
 
@@ -191,7 +191,7 @@ TEST_F(TraceConfig, FileModesWriteTheTraceFileTheViewerReads) {
     trace_into_folder();
     apply();
     ASSERT_EQ(tracecore::current_tracer()->mode, 3);
-    ASSERT_TRUE(path_exists(file_path())) << "the file storage opens its file when it is made";
+    ASSERT_TRUE(hvtest::path_exists(file_path())) << "the file storage opens its file when it is made";
     {
         TRACE_FUNCTION("Session::first");
         set_clock(2024, 9, 1, 10, 0, 0, 5);
@@ -235,7 +235,7 @@ TEST_F(TraceConfig, ConfiguredFileNameIsUsedAsItStands) {
         trace_text("into the named file");
     }
     EXPECT_THAT(record_lines(read_trace_file(own)), ElementsAre("> Named::write", "U into the named file", "<"));
-    EXPECT_FALSE(path_exists(file_path()));
+    EXPECT_FALSE(hvtest::path_exists(file_path()));
 }
 
 TEST_F(TraceConfig, ConsoleModeAllocatesAConsoleAndOffFreesIt) {
@@ -252,7 +252,7 @@ TEST_F(TraceConfig, ConsoleModeAllocatesAConsoleAndOffFreesIt) {
     ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, row, 80, COORD{0, 0}, &read));
     CloseHandle(screen);
     EXPECT_NE(std::wstring(row, read).find(L"main() to the console"), std::wstring::npos);
-    EXPECT_FALSE(path_exists(file_path()));
+    EXPECT_FALSE(hvtest::path_exists(file_path()));
 
     tracing_.clear();
     apply();

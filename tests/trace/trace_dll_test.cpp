@@ -11,7 +11,7 @@
 #include "support/paths.h"
 #include "support/text.h"
 #include "tests/trace/registry_override.h"
-#include "tests/trace/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/trace/trace_file_reader.h"
 #include "trace/trace_file_name.h"
 #include "trace/trace_info.h"
@@ -67,7 +67,7 @@ protected:
     }
     hklm_override_t machine_;
     machine_key_t tracing_{test_tracing_key};
-    temp_folder_t folder_;
+    hvtest::temp_folder_t folder_{L"trace"};
 };
 
 TEST_F(PluginTrace, ExportsAnswerByPlainName) {
@@ -127,7 +127,7 @@ TEST_F(PluginTrace, TraceFileIsWrittenFromTheLoadOn) {
     {
         loaded_plugin_t plugin;
         ASSERT_NE(plugin.get(), nullptr);
-        ASSERT_TRUE(path_exists(trace_file()));
+        ASSERT_TRUE(hvtest::path_exists(trace_file()));
         const auto can_unload = plugin.function<HRESULT(WINAPI*)()>("DllCanUnloadNow");
         ASSERT_NE(can_unload, nullptr);
         EXPECT_EQ(can_unload(), S_OK);
@@ -192,10 +192,10 @@ private:
 };
 
 TEST(PluginTraceCleanup, ExpiredSwitchSchedulesOnlyTheTraceFilesForDeletion) {
-    temp_folder_t folder;
+    hvtest::temp_folder_t folder{L"trace"};
     for (const wchar_t* name : {L"old one.trc3", L"0.tav_iexplore.7.HvFeedbackIe8.dll..1.trc3", L"keep.txt",
                                 L"keep.trc3.bak"})
-        ASSERT_TRUE(write_whole_file(folder.path() + name, "x"));
+        ASSERT_TRUE(hvtest::write_file(folder.path() + name, "x"));
     ASSERT_TRUE(CreateDirectoryW((folder.path() + L"sub.trc3").c_str(), nullptr));
 
     bool switch_deleted = false;
@@ -222,12 +222,12 @@ TEST(PluginTraceCleanup, ExpiredSwitchSchedulesOnlyTheTraceFilesForDeletion) {
     std::sort(ours.begin(), ours.end());
     EXPECT_THAT(ours, ElementsAre(folder.path() + L"0.tav_iexplore.7.HvFeedbackIe8.dll..1.trc3",
                                   folder.path() + L"old one.trc3"));
-    EXPECT_TRUE(path_exists(folder.path() + L"keep.txt"));
+    EXPECT_TRUE(hvtest::path_exists(folder.path() + L"keep.txt"));
 }
 
 TEST(PluginTraceCleanup, SwitchThatIsOnDeletesNothing) {
-    temp_folder_t folder;
-    ASSERT_TRUE(write_whole_file(folder.path() + L"current.trc3", "x"));
+    hvtest::temp_folder_t folder{L"trace"};
+    ASSERT_TRUE(hvtest::write_file(folder.path() + L"current.trc3", "x"));
     {
         hklm_override_t machine;
         machine_key_t tracing(test_tracing_key);

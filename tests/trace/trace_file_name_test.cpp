@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "support/paths.h"
-#include "tests/trace/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "trace/trace_file_cleanup.h"
 #include "trace/trace_file_name.h"
 
@@ -55,19 +55,19 @@ TEST(TraceFileName, WithoutAFolderTheLibrarysOwnFolderServes) {
 }
 
 TEST(TraceFileName, FolderIsCreatedOnlyWhenAsked) {
-    temp_folder_t folder;
+    hvtest::temp_folder_t folder{L"trace"};
     const std::wstring deep = folder.path() + L"a\\b\\c";
     tracecore::make_trace_file_name(deep, L"", false);
-    EXPECT_FALSE(path_exists(deep));
+    EXPECT_FALSE(hvtest::path_exists(deep));
     EXPECT_EQ(tracecore::make_trace_file_name(deep, L"", true), deep + L"\\" + generated_name());
-    EXPECT_TRUE(path_exists(deep));
+    EXPECT_TRUE(hvtest::path_exists(deep));
 }
 
 TEST(TraceFileCleanup, OnlyTraceFilesOfAnAbsoluteFolderAreChosen) {
-    temp_folder_t folder;
+    hvtest::temp_folder_t folder{L"trace"};
     for (const wchar_t* name : {L"one.trc3", L"Two.TRC3", L"0.tav_x.1.HvFeedbackIe8.dll..1.trc3", L"notes.txt",
                                 L"almost.trc3x", L"trc3"})
-        ASSERT_TRUE(write_whole_file(folder.path() + name, "x"));
+        ASSERT_TRUE(hvtest::write_file(folder.path() + name, "x"));
     ASSERT_TRUE(CreateDirectoryW((folder.path() + L"folder.trc3").c_str(), nullptr));
     const std::wstring base = folder.path().substr(0, folder.path().size() - 1);  // without its backslash
     EXPECT_THAT(tracecore::trace_files_to_delete(base, L""),
@@ -78,10 +78,10 @@ TEST(TraceFileCleanup, OnlyTraceFilesOfAnAbsoluteFolderAreChosen) {
 }
 
 TEST(TraceFileCleanup, ConfiguredFileIsTheOnlyOneChosen) {
-    temp_folder_t folder;
-    ASSERT_TRUE(write_whole_file(folder.path() + L"my.log", "x"));
-    ASSERT_TRUE(write_whole_file(folder.path() + L"other.log", "x"));
-    ASSERT_TRUE(write_whole_file(folder.path() + L"old.trc3", "x"));
+    hvtest::temp_folder_t folder{L"trace"};
+    ASSERT_TRUE(hvtest::write_file(folder.path() + L"my.log", "x"));
+    ASSERT_TRUE(hvtest::write_file(folder.path() + L"other.log", "x"));
+    ASSERT_TRUE(hvtest::write_file(folder.path() + L"old.trc3", "x"));
     EXPECT_THAT(tracecore::trace_files_to_delete(folder.path(), L" " + folder.path() + L"my.log "),
                 ElementsAre(folder.path() + L"my.log"));
     EXPECT_THAT(tracecore::trace_files_to_delete(L"", folder.path() + L"missing.log"), IsEmpty());

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "support/text.h"
-#include "tests/trace/temp_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/trace/trace_file_reader.h"
 #include "tests/trace/trace_fixture.h"
 #include "trace/payload_cipher.h"
@@ -89,7 +89,7 @@ protected:
         set_clock(2024, 9, 1, 10, 0, 0, 0);
         path_ = folder_.path() + L"test.trc3";
     }
-    temp_folder_t folder_;
+    hvtest::temp_folder_t folder_{L"trace"};
     std::wstring path_;
 };
 
@@ -183,7 +183,7 @@ TEST_F(TraceFile, AppendingToAFileThatHasContentWritesANewSessionRecord) {
 }
 
 TEST_F(TraceFile, AppendingToAnEmptyFileWritesTheHeader) {
-    ASSERT_TRUE(write_whole_file(path_, ""));
+    ASSERT_TRUE(hvtest::write_file(path_, ""));
     { outputstoragefile_t(path_, false).write('U', L"line", "f"); }
     const trace_file_t file = read_trace_file(path_);
     EXPECT_EQ(file.header.size(), 11u);
@@ -219,7 +219,7 @@ TEST_F(TraceFile, FileThatDoesNotOpenDropsRecords) {
     outputstoragefile_t unnamed(L"", true);
     EXPECT_FALSE(unnamed.is_open());
     unnamed.write('U', L"dropped", "f");
-    EXPECT_FALSE(path_exists(missing_folder));
+    EXPECT_FALSE(hvtest::path_exists(missing_folder));
 }
 
 TEST(TraceFileHeader, OsLineNamesTheKnownSystems) {
