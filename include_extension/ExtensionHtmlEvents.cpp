@@ -4,6 +4,7 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "include_extension/guarded_call.h"
+#include "include_extension/Utils.h"
 #include "include_extension/html_trace.h"
 #include "support/com/bstr.h"
 #include "support/com/com_error.h"
@@ -26,12 +27,10 @@ const char* const detach_traces[] = {
 };
 
 // The root element of a document, and the document's URL for traces (query left out).
-HRESULT document_root(IDispatch* document, hvcom::com_ptr<IHTMLElement>& root, std::wstring& url)
+HRESULT document_root(IUnknown* document, hvcom::com_ptr<IHTMLElement>& root, std::wstring& url)
 {
-    hvcom::com_ptr<IHTMLDocument3> document3;
-    if (FAILED(CHECK_HR(hvcom::query_from(document, document3))))
-        return E_INVALIDARG;
-    if (FAILED(CHECK_HR(document3->get_documentElement(&root))) || !root)
+    root = GetDocumentElement(document);
+    if (!root)
         return E_INVALIDARG;
     if (trace_is_on()) {
         hvcom::com_ptr<IHTMLDocument2> document2;
@@ -162,13 +161,7 @@ void CExtensionImpl::detach_page_events()
         trace_printf(detach_traces[i], static_cast<int>(hr));
     }
     // The marker goes from the document that was attached, whatever the browser shows now.
-    hvcom::com_ptr<IDispatch> disp;
-    hvcom::com_ptr<IHTMLElement> root;
-    std::wstring url;
-    if (SUCCEEDED(hvcom::query_from(document.get(), disp)) && SUCCEEDED(document_root(disp.get(), root, url))) {
-        hvcom::bstr_owner name(COOKIE_HTMLADVISED);
-        CHECK_HR(root->setAttribute(name.get(), hvcom::variant_owner::from_bool(false).in(), 0));
-    }
+    SetDocAttr(document.get(), COOKIE_HTMLADVISED, hvcom::variant_owner::from_bool(false).get());
     static_cast<IObjectWithSite*>(this)->Release();
 }
 

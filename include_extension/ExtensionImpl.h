@@ -9,6 +9,8 @@
 // are detached at "beforeunload", or by Uninitialize), and one for the length of every Invoke.
 #include "agent/ie8comm.h"
 #include "include_extension/IEventsListener.h"
+#include "include_extension/page_state_cache.h"
+#include "include_extension/pending_requests.h"
 #include "support/com/com_ptr.h"
 #include "support/com/object.h"
 
@@ -79,6 +81,8 @@ protected:
     DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events
     bool m_fAgentValid = true;                   // the agent's version is acceptable
     bool m_fActive = false;                      // the tab is the selected, visible one
+    pendingrequests_t m_pendingRequests;         // the agent request each document waits for
+    pagestatecache_t m_pageStateCache;           // logon forms found per document
 
 private:
     // The lifecycle bodies; the wrappers above trace, gate and catch around them.
