@@ -4,7 +4,7 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "include_extension/event_args.h"
-#include "include_extension/focus_rule.h"
+#include "include_extension/Controls.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
 #include "include_extension/quicklink_url.h"
@@ -210,8 +210,9 @@ void CExtensionImpl::on_focus(IHTMLDocument2* document)
     if (FAILED(CHECK_HR(hvcom::query_from(active.get(), node))))
         return;
     // An element classified before has had its chance to re-activate the tab.
-    if (focus_stored_kind(active.get()) != 0)
+    if (CIEControl::getStoredType(active.get()) != controlkind_unknown)
         return;
-    if (focus_classify(node.get()) != 0)
+    nametable_t fresh;
+    if (ffcontrol(node.get(), fresh).kind != controlkind_unknown)
         OnActivate();
 }
