@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "matcher/key_material.h"
-#include "matcher/registry_records.h"
+#include "matcher/configuration/key_material.h"
+#include "matcher/configuration/registry_records.h"
 
 namespace {
 
