@@ -308,7 +308,7 @@ private:
         }
     }
 
-    const std::string& text_;
+    const std::string text_;
     std::wstring url_;
     const page_source* frames_;
     int depth_;
