@@ -2,6 +2,7 @@
 
 #include "support/com/bstr.h"
 #include "support/com/variant.h"
+#include "tests/ie_standin/element.h"
 
 namespace ie_standin {
 namespace {
@@ -69,9 +70,34 @@ HRESULT element_collection::item(VARIANT name, VARIANT index, IDispatch** pdisp)
         if (at >= 0 && static_cast<std::size_t>(at) < items_.size())
             found = items_[static_cast<std::size_t>(at)].get();
     }
-    if (found)
-        return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pdisp));
-    return S_OK;
+    if (!found)
+        return S_OK;
+    // Every item of a stand-in collection is a stand-in element.
+    if (HRESULT hr = static_cast<element*>(found)->faults().check(L"item"))
+        return hr;
+    return found->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pdisp));
+}
+
+HRESULT element_collection::tags(VARIANT tagName, IDispatch** pdisp)
+{
+    if (!pdisp)
+        return E_POINTER;
+    *pdisp = nullptr;
+    if (V_VT(&tagName) != VT_BSTR || !V_BSTR(&tagName))
+        return E_INVALIDARG;
+    try {
+        const std::wstring wanted = lower_text(V_BSTR(&tagName));
+        std::vector<hvcom::com_ptr<IHTMLElement>> found;
+        for (const auto& e : items_)
+            if (static_cast<element*>(e.get())->is(wanted.c_str()))
+                found.push_back(e);
+        auto collection = create(std::move(found));
+        *pdisp = static_cast<IHTMLElementCollection*>(collection.get());
+        (*pdisp)->AddRef();
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 } // namespace ie_standin
