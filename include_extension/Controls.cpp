@@ -37,6 +37,12 @@ std::wstring form_name(IHTMLFormElement* form)
     return name;
 }
 
+void trace_unnamed_form(IUnknown* control)
+{
+    if (trace_is_on())
+        trace_printf("'`I04`'UNNAMED form %ls", GetElementOuterHTML(control).c_str());
+}
+
 LONG saturated_sum(LONG a, LONG b)
 {
     const long long sum = static_cast<long long>(a) + b;
@@ -126,7 +132,7 @@ void ffcontrol::classify_input(IHTMLInputElement* input, std::wstring& form)
     if (CHECK_HR(input->get_form(&form_element)) == S_OK && form_element)
         form = form_name(form_element.get());
     else
-        trace_printf("'`I04`'UNNAMED form %ls", GetElementOuterHTML(input).c_str());
+        trace_unnamed_form(input);
 
     hvcom::com_ptr<IHTMLElement> element = getDOMElement();
     get_string_attribute(element.get(), L"id", m_esId);
@@ -153,7 +159,7 @@ void ffcontrol::classify_select(IHTMLSelectElement* select, std::wstring& form)
     if (CHECK_HR(select->get_form(&form_element)) == S_OK && form_element)
         form = form_name(form_element.get());
     else
-        trace_printf("'`I04`'UNNAMED form %ls", GetElementOuterHTML(select).c_str());
+        trace_unnamed_form(select);
 
     VARIANT_BOOL multiple = VARIANT_TRUE;
     if (CHECK_HR(select->get_multiple(&multiple)) != S_OK || multiple != VARIANT_FALSE)
