@@ -91,8 +91,9 @@ void CExtensionImpl::on_before_navigate2(DISPPARAMS* params)
     const std::wstring url_text = bstr_to_wide(url);
     const bool quick_link = is_quicklink_url(url_text);
     if (trace_is_on())
-        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls", url_for_trace(browser_location(browser.get())).c_str(),
-                     pointer_value(browser.get()), quick_link ? 1 : 0, url_for_trace(url_text).c_str());
+        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls",
+                     url_for_trace(browser_location(browser.get())).c_str(), pointer_value(browser.get()),
+                     quick_link ? 1 : 0, url_for_trace(url_text).c_str());
     if (!quick_link)
         return;
     // Only the tab's own top-level browser opens a stored quick link; a frame cannot.
@@ -125,7 +126,8 @@ void CExtensionImpl::on_document_complete(DISPPARAMS* params)
         return;
     const bool top_level = hvcom::same_object(browser.get(), m_punkWebBrowser.get());
     if (trace_is_on())
-        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0, url_for_trace(bstr_to_wide(byref_bstr(event_arg(params, 0)))).c_str());
+        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0,
+                     url_for_trace(bstr_to_wide(byref_bstr(event_arg(params, 0)))).c_str());
     if (top_level)
         AttachHTMLEvents();
 }

@@ -76,9 +76,11 @@ int main(int argc, char** argv)
         IHTMLDocument2* document = static_cast<IHTMLDocument2*>(page.get());
         const int repeats = std::max(1, 2000 / count);
         std::size_t found = 0;
-        const double enumerate = best_microseconds(rounds, repeats, [&] { found = iecontrols(document).controls.size(); });
+        const double enumerate =
+            best_microseconds(rounds, repeats, [&] { found = iecontrols(document).controls.size(); });
         iecontrols list(document);
-        const double label = best_microseconds(rounds, repeats, [&] { controllist_t copy(list, "https://bank.example/"); });
+        const double label =
+            best_microseconds(rounds, repeats, [&] { controllist_t copy(list, "https://bank.example/"); });
         std::printf("%8d  %22.0f us  %17.0f us  %9.2f us  (%u listed)\n", count, enumerate, label,
                     (enumerate + label) / count, static_cast<unsigned>(found));
     }

@@ -220,3 +220,57 @@ TEST_F(PageTest, StoredKindsAndTheVisibilityRule)
     EXPECT_FALSE(abs_element::getVisibility(el(d->element_by_id(L"tiny"))));
     EXPECT_TRUE(abs_element::getVisibility(el(d->element_by_id(L"plain"))));
 }
+
+TEST_F(PageTest, AThousandControlPage)
+{
+    // One table row per control with its label cell; every fourth a password, every fifth a check
+    // box labelled after it, every seventh a list.
+    std::string html = "<form name=login><table>";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<tr><td>Field " + n + ":</td><td>";
+        if (i % 7 == 6)
+            html += "<select id=s" + n + " name=s" + n + "><option>a<option selected>b</select>";
+        else if (i % 5 == 4)
+            html += "<input type=checkbox id=c" + n + " name=c" + n + "> Remember " + n;
+        else if (i % 4 == 3)
+            html += "<input type=password id=p" + n + " name=p" + n + ">";
+        else
+            html += "<input id=t" + n + " name=t" + n + ">";
+        html += "</td></tr>";
+    }
+    auto d = page(html + "</table></form>");
+    iecontrols list(doc2(d.get()));
+    controllist_t copy(list, "https://bank.example/login");
+    ASSERT_EQ(1000u, copy.controls.size());
+
+    // Inputs in page order first, then the lists; each full name is a new entry of the table.
+    std::vector<int> order;
+    for (int i = 0; i < 1000; ++i)
+        if (i % 7 != 6)
+            order.push_back(i);
+    for (int i = 6; i < 1000; i += 7)
+        order.push_back(i);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        const std::string n = std::to_string(i);
+        const ffcontrolinfo& c = copy.controls[k];
+        const int32_t kind = i % 7 == 6 ? controlkind_list
+                             : i % 5 == 4 ? controlkind_check
+                             : i % 4 == 3 ? controlkind_psw
+                                          : controlkind_edit;
+        const char* prefix = kind == controlkind_list    ? "s"
+                             : kind == controlkind_check ? "c"
+                             : kind == controlkind_psw   ? "p"
+                                                         : "t";
+        char path[32];
+        snprintf(path, sizeof path, "[sid]0.%x.2..", static_cast<unsigned>(k == 0 ? 1 : k + 2));
+        ASSERT_EQ(kind, c.kind) << i;
+        EXPECT_EQ(path, c.path) << i;
+        const uint32_t entry = static_cast<uint32_t>(k == 0 ? 1 : k + 2);
+        EXPECT_EQ("login." + std::string(prefix) + n + "." + prefix + n, list.nametable.lookup(entry)) << i;
+        EXPECT_EQ(kind == controlkind_check ? "Remember " + n : "Field " + n + ":", c.displayname) << i;
+        EXPECT_EQ("https://bank.example/login", c.top);
+    }
+    EXPECT_TRUE(copy.haspassword());
+}

@@ -215,6 +215,38 @@ TEST_F(DocumentHelpers, TopLevelDocumentAndBrowserUrl)
     EXPECT_EQ(nullptr, GetBrowserURL(nullptr).get());
 }
 
+TEST_F(DocumentHelpers, FramesClimbToTheTabsBrowserAndDocument)
+{
+    page_set site;
+    site.add(L"https://bank.example/inner.html", "<input name=deepest>")
+        .add(L"https://bank.example/outer.html", "<iframe src=inner.html></iframe>")
+        .add(L"https://bank.example/login", "<iframe src=outer.html></iframe>");
+    auto page = load_page(site, L"https://bank.example/login");
+    auto tab = browser::create();
+    tab->show(page.get());
+    ASSERT_EQ(1u, page->frames().size());
+    browser* outer = page->frames()[0];
+    com_ptr<IDispatch> outer_disp;
+    ASSERT_EQ(S_OK, outer->get_Document(&outer_disp));
+    document* outer_doc = static_cast<document*>(outer_disp.as<IHTMLDocument2>().get());
+    ASSERT_EQ(1u, outer_doc->frames().size());
+    browser* inner = outer_doc->frames()[0];
+    com_ptr<IDispatch> inner_disp;
+    ASSERT_EQ(S_OK, inner->get_Document(&inner_disp));
+
+    IWebBrowser2* top = static_cast<IWebBrowser2*>(tab.get());
+    EXPECT_EQ(top, GetTopLevelBrowser(static_cast<IWebBrowser2*>(inner)).get());
+    EXPECT_EQ(top, GetTopLevelBrowser(static_cast<IWebBrowser2*>(outer)).get());
+    EXPECT_EQ(top, GetTopLevelBrowser(top).get());
+
+    // From an element deep in the frames: the tab's own document.
+    document* inner_doc = static_cast<document*>(inner_disp.as<IHTMLDocument2>().get());
+    element* deepest = inner_doc->element_by_name(L"deepest");
+    ASSERT_TRUE(deepest);
+    EXPECT_TRUE(hvcom::same_object(GetTopLevelDocument(static_cast<IHTMLElement*>(deepest)).get(), doc2(page.get())));
+    EXPECT_EQ(L"https://bank.example/inner.html", GetBrowserURL(static_cast<IWebBrowser2*>(inner)).str());
+}
+
 TEST_F(DocumentHelpers, TabWindowOfADocument)
 {
     page_set site;
