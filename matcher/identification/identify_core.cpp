@@ -31,6 +31,10 @@ mc_result identify(int32_t handle, int32_t allWanted, int32_t population, int32_
                                                   &probe, nullptr, nullptr)))
         return e;
 
+    // The handle is resolved once: every candidate runs on the same context.
+    MC_Context* context = nullptr;
+    if (mc_result e = MC_resolveHandle(handle, &context); mc_failed(e))
+        return e;
     MC_CandidateList list;
     if (mc_result e = list.reserve(hitsWanted))
         return e;
@@ -41,9 +45,9 @@ mc_result identify(int32_t handle, int32_t allWanted, int32_t population, int32_
         int32_t verified = 0;
         // Without learning the core never writes into the template.
         uint8_t* candidate = const_cast<uint8_t*>(templates[i]);
-        if (mc_result e = fw.step(HVMC_intVerifyAgainstTemplate(probe, nullptr, handle, MA_KIND_VERIFY,
-                                                                templateLengths[i], candidate, 0, population,
-                                                                nullptr, nullptr, nullptr, &decision, &verified)))
+        if (mc_result e = fw.step(HVMC_intVerifyInContext(*context, probe, nullptr, MA_KIND_VERIFY, templateLengths[i],
+                                                          candidate, 0, population, nullptr, nullptr, nullptr,
+                                                          &decision, &verified)))
             return e;
         MC_CandidateRecord record;
         record.category = decision.category;

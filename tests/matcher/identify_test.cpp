@@ -58,6 +58,15 @@ protected:
         int32_t count() const { return static_cast<int32_t>(templates.size()); }
     };
 
+    // Templates of n fingers other than the probes' ones.
+    static candidates unrelated(int n)
+    {
+        candidates c;
+        for (int k = 0; k < n; ++k)
+            c.add(candidate_template(k));
+        return c;
+    }
+
     struct ranked {
         HVMC_RESULT result = 0;
         int32_t hits = -1;
@@ -101,9 +110,7 @@ protected:
 
 TEST_F(identify_fixture, one_probe_among_a_hundred_candidates)
 {
-    candidates c;
-    for (int k = 0; k < 100; ++k)
-        c.add(candidate_template(k));
+    candidates c = unrelated(100);
     const bytes probe = probe_item(candidate_finger(37), disturbed(1));
     const std::vector<int32_t> expected = ranking_of(verified_probabilities(c, probe));
     ASSERT_EQ(expected[0], 37);
@@ -174,9 +181,7 @@ TEST_F(identify_fixture, early_stop_after_enough_verified_candidates)
 
 TEST_F(identify_fixture, no_candidate_verifies)
 {
-    candidates c;
-    for (int k = 0; k < 10; ++k)
-        c.add(candidate_template(k));
+    candidates c = unrelated(10);
     const bytes probe = probe_item(candidate_finger(99), disturbed(3));
     const std::vector<int32_t> expected = ranking_of(verified_probabilities(c, probe));
     const ranked r = identify(c, probe, 3, 0);
