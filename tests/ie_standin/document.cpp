@@ -166,10 +166,7 @@ std::vector<element*> document::elements(const std::wstring& tag) const
         return found;
     if (tag == L"*" || root_->is(lower_text(tag).c_str()))
         found.push_back(root_.get());
-    std::vector<hvcom::com_ptr<IHTMLElement>> below;
-    root_->collect(lower_text(tag), below);
-    for (const auto& e : below)
-        found.push_back(static_cast<element*>(e.get()));
+    root_->collect(lower_text(tag), found);
     return found;
 }
 

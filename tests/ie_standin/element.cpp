@@ -240,7 +240,7 @@ std::wstring element::outer_html() const
     return html;
 }
 
-void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const
+void element::collect(const std::wstring& lower_tag, std::vector<element*>& found) const
 {
     std::vector<const node*> pending;
     for (std::size_t i = child_count(); i > 0; --i)
@@ -252,7 +252,7 @@ void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<
         if (!e)
             continue;
         if (lower_tag == L"*" || e->lower_tag_ == lower_tag)
-            found.emplace_back(static_cast<IHTMLElement*>(const_cast<element*>(e)));
+            found.push_back(const_cast<element*>(e));
         for (std::size_t i = e->child_count(); i > 0; --i)
             pending.push_back(e->child(i - 1));
     }
@@ -442,8 +442,9 @@ HRESULT element::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl)
     if (!v)
         return E_INVALIDARG;
     try {
-        std::vector<hvcom::com_ptr<IHTMLElement>> found;
-        collect(lower_text(v), found);
+        std::vector<element*> below;
+        collect(lower_text(v), below);
+        std::vector<hvcom::com_ptr<IHTMLElement>> found(below.begin(), below.end());
         auto collection = element_collection::create(std::move(found));
         *pelColl = static_cast<IHTMLElementCollection*>(collection.get());
         (*pelColl)->AddRef();

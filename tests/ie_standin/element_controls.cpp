@@ -151,10 +151,7 @@ std::vector<element*> element::form_controls() const
     if (owner()) {
         all = owner()->elements();
     } else {
-        std::vector<hvcom::com_ptr<IHTMLElement>> below;
-        collect(L"*", below);
-        for (const auto& e : below)
-            all.push_back(static_cast<element*>(e.get()));
+        collect(L"*", all);
     }
     std::vector<element*> found;
     for (element* e : all) {
