@@ -183,6 +183,8 @@ private:
     void record(int kind, const std::wstring& value) const;
     void set_checked(bool checked);
     bool answers(REFIID riid) const noexcept;
+    LONG index_in_select() const;
+    bool is_selected_option() const;
 
     std::wstring tag_;
     std::wstring lower_tag_;

@@ -54,14 +54,7 @@ void list_document(IHTMLDocument2* d, std::vector<std::wstring>& out)
 
 void list_frames(IHTMLDocument2* d, std::vector<std::wstring>& out)
 {
-    com_ptr<IOleContainer> container;
-    ASSERT_EQ(S_OK, hvcom::query_from(d, container));
-    com_ptr<IEnumUnknown> objects;
-    ASSERT_EQ(S_OK, container->EnumObjects(OLECONTF_EMBEDDINGS, &objects));
-    for (;;) {
-        com_ptr<IUnknown> object;
-        if (objects->Next(1, &object, nullptr) != S_OK)
-            break;
+    for (const auto& object : embedded_objects(d)) {
         auto frame = object.as<IWebBrowser2>();
         com_ptr<IDispatch> disp;
         if (!frame || frame->get_Document(&disp) != S_OK)
