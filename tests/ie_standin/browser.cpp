@@ -1,7 +1,5 @@
 #include "tests/ie_standin/browser.h"
 
-#include "support/com/bstr.h"
-
 #include <shlguid.h>
 
 namespace ie_standin {
@@ -86,9 +84,9 @@ browser_windows& browser::create_windows(const std::wstring& caption)
 {
     std::wstring text = caption;
     if (text.empty()) {
-        hvcom::bstr_owner title;
-        if (document_ && document_->get_title(&title) == S_OK && !title.empty())
-            text = title.str() + L" - ";
+        const std::wstring title = document_ ? document_->title_text() : std::wstring();
+        if (!title.empty())
+            text = title + L" - ";
         text += L"Windows Internet Explorer";
     }
     windows_.reset();

@@ -166,10 +166,7 @@ std::vector<element*> document::elements(const std::wstring& tag) const
         return found;
     if (tag == L"*" || root_->is(lower_text(tag).c_str()))
         found.push_back(root_.get());
-    std::vector<hvcom::com_ptr<IHTMLElement>> below;
-    root_->collect(lower_text(tag), below);
-    for (const auto& e : below)
-        found.push_back(static_cast<element*>(e.get()));
+    root_->collect(lower_text(tag), found);
     return found;
 }
 
@@ -216,18 +213,18 @@ std::vector<browser*> document::frames() const
     return found;
 }
 
+std::wstring document::title_text() const
+{
+    const auto titles = elements(L"title");
+    return titles.empty() ? std::wstring() : titles.front()->text_content();
+}
+
 // --- IHTMLDocument2 ---
 
 HRESULT document::collection(const std::wstring& tag, IHTMLElementCollection** p)
 {
     try {
-        std::vector<hvcom::com_ptr<IHTMLElement>> items;
-        for (element* e : elements(tag))
-            items.emplace_back(static_cast<IHTMLElement*>(e));
-        auto c = element_collection::create(std::move(items));
-        *p = static_cast<IHTMLElementCollection*>(c.get());
-        (*p)->AddRef();
-        return S_OK;
+        return element_collection::hand_out(elements(tag), p);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -274,35 +271,17 @@ HRESULT document::get_activeElement(IHTMLElement** p)
 
 HRESULT document::get_title(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_title"))
-        return hr;
-    try {
-        const auto titles = elements(L"title");
-        std::wstring text = titles.empty() ? std::wstring() : titles.front()->text_content();
-        return hand_out_text(text, p);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_text(faults_, L"get_title", p, [&] { return title_text(); });
 }
 
 HRESULT document::get_readyState(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_readyState"))
-        return hr;
-    return hand_out_text(ready_state_, p);
+    return answer_text(faults_, L"get_readyState", p, [&] { return ready_state_; });
 }
 
 HRESULT document::get_URL(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_URL"))
-        return hr;
-    return hand_out_text(url_, p);
+    return answer_text(faults_, L"get_URL", p, [&] { return url_; });
 }
 
 HRESULT document::get_parentWindow(IHTMLWindow2** p)

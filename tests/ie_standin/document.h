@@ -127,6 +127,7 @@ private:
         standin_ptr<browser> frame;
     };
     HRESULT collection(const std::wstring& tag, IHTMLElementCollection** p);
+    std::wstring title_text() const;
 
     browser* browser_ = nullptr;   // the browser that shows the document, no reference
     std::wstring url_;

@@ -240,7 +240,7 @@ std::wstring element::outer_html() const
     return html;
 }
 
-void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const
+void element::collect(const std::wstring& lower_tag, std::vector<element*>& found) const
 {
     std::vector<const node*> pending;
     for (std::size_t i = child_count(); i > 0; --i)
@@ -252,7 +252,7 @@ void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<
         if (!e)
             continue;
         if (lower_tag == L"*" || e->lower_tag_ == lower_tag)
-            found.emplace_back(static_cast<IHTMLElement*>(const_cast<element*>(e)));
+            found.push_back(const_cast<element*>(e));
         for (std::size_t i = e->child_count(); i > 0; --i)
             pending.push_back(e->child(i - 1));
     }
@@ -319,29 +319,17 @@ HRESULT element::removeAttribute(BSTR strAttributeName, LONG lFlags, VARIANT_BOO
 
 HRESULT element::get_className(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_className"))
-        return hr;
-    return hand_out_text(text_attribute(L"class"), p);
+    return answer_text(faults_, L"get_className", p, [&] { return text_attribute(L"class"); });
 }
 
 HRESULT element::get_id(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_id"))
-        return hr;
-    return hand_out_text(text_attribute(L"id"), p);
+    return answer_text(faults_, L"get_id", p, [&] { return text_attribute(L"id"); });
 }
 
 HRESULT element::get_tagName(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_tagName"))
-        return hr;
-    return hand_out_text(upper(tag_), p);
+    return answer_text(faults_, L"get_tagName", p, [&] { return upper(tag_); });
 }
 
 HRESULT element::get_parentElement(IHTMLElement** p)
@@ -375,62 +363,24 @@ HRESULT element::get_document(IDispatch** p)
 
 HRESULT element::get_innerText(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_innerText"))
-        return hr;
-    try {
-        return hand_out_text(text_content(), p);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_text(faults_, L"get_innerText", p, [&] { return text_content(); });
 }
 
 HRESULT element::get_outerHTML(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_outerHTML"))
-        return hr;
-    try {
-        return hand_out_text(outer_html(), p);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_text(faults_, L"get_outerHTML", p, [&] { return outer_html(); });
 }
 
 // --- IHTMLElement2 ---
 
 HRESULT element::attachEvent(BSTR event, IDispatch* pDisp, VARIANT_BOOL* pfResult)
 {
-    if (!pfResult)
-        return E_POINTER;
-    *pfResult = VARIANT_FALSE;
-    if (HRESULT hr = faults_.check(L"attachEvent"))
-        return hr;
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    const std::wstring name = lower_text(event);
-    if (name.compare(0, 2, L"on") != 0)
-        return S_OK;
-    try {
-        sinks_.attach(name, pDisp);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    *pfResult = VARIANT_TRUE;
-    return S_OK;
+    // An element takes a sink for any event name ("onclick", "onfocus" ...).
+    return sinks_.attach_event(faults_, event, pDisp, pfResult,
+                               [](const std::wstring& name) { return name.compare(0, 2, L"on") == 0; });
 }
 
-HRESULT element::detachEvent(BSTR event, IDispatch* pDisp)
-{
-    if (HRESULT hr = faults_.check(L"detachEvent"))
-        return hr;
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    sinks_.detach(event, pDisp);
-    return S_OK;
-}
+HRESULT element::detachEvent(BSTR event, IDispatch* pDisp) { return sinks_.detach_event(faults_, event, pDisp); }
 
 HRESULT element::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl)
 {
@@ -442,12 +392,9 @@ HRESULT element::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl)
     if (!v)
         return E_INVALIDARG;
     try {
-        std::vector<hvcom::com_ptr<IHTMLElement>> found;
-        collect(lower_text(v), found);
-        auto collection = element_collection::create(std::move(found));
-        *pelColl = static_cast<IHTMLElementCollection*>(collection.get());
-        (*pelColl)->AddRef();
-        return S_OK;
+        std::vector<element*> below;
+        collect(lower_text(v), below);
+        return element_collection::hand_out(below, pelColl);
     } catch (...) {
         return E_OUTOFMEMORY;
     }

@@ -174,7 +174,8 @@ private:
     using attribute = std::pair<std::wstring, hvcom::variant_owner>;
     attribute* find(const std::wstring& name, bool case_sensitive);
     const attribute* find(const std::wstring& name, bool case_sensitive) const;
-    void collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const;
+    // The elements below this one with that tag ("*": all), in document order.
+    void collect(const std::wstring& lower_tag, std::vector<element*>& found) const;
     bool rendered() const;
     box default_box() const;
     std::vector<element*> form_controls() const;
@@ -182,6 +183,8 @@ private:
     void record(int kind, const std::wstring& value) const;
     void set_checked(bool checked);
     bool answers(REFIID riid) const noexcept;
+    LONG index_in_select() const;
+    bool is_selected_option() const;
 
     std::wstring tag_;
     std::wstring lower_tag_;

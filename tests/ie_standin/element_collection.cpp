@@ -28,6 +28,15 @@ standin_ptr<element_collection> element_collection::create(std::vector<hvcom::co
     return c;
 }
 
+HRESULT element_collection::hand_out(const std::vector<element*>& items, IHTMLElementCollection** p)
+{
+    std::vector<hvcom::com_ptr<IHTMLElement>> references(items.begin(), items.end());
+    auto c = create(std::move(references));
+    *p = static_cast<IHTMLElementCollection*>(c.get());
+    (*p)->AddRef();
+    return S_OK;
+}
+
 HRESULT element_collection::internal_query_interface(REFIID riid, void** object) noexcept
 {
     return hvcom::query_interface_map(riid, object,
@@ -87,13 +96,13 @@ HRESULT element_collection::tags(VARIANT tagName, IDispatch** pdisp)
         return E_INVALIDARG;
     try {
         const std::wstring wanted = lower_text(V_BSTR(&tagName));
-        std::vector<hvcom::com_ptr<IHTMLElement>> found;
+        std::vector<element*> found;
         for (const auto& e : items_)
             if (static_cast<element*>(e.get())->is(wanted.c_str()))
-                found.push_back(e);
-        auto collection = create(std::move(found));
-        *pdisp = static_cast<IHTMLElementCollection*>(collection.get());
-        (*pdisp)->AddRef();
+                found.push_back(static_cast<element*>(e.get()));
+        IHTMLElementCollection* collection = nullptr;
+        hand_out(found, &collection);
+        *pdisp = collection;
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -12,9 +12,13 @@
 
 namespace ie_standin {
 
+class element;
+
 class element_collection : public standin_root, public IHTMLElementCollection_notimpl<> {
 public:
     static standin_ptr<element_collection> create(std::vector<hvcom::com_ptr<IHTMLElement>> items);
+    // A new collection of these elements, handed out through p with the caller's reference.
+    static HRESULT hand_out(const std::vector<element*>& items, IHTMLElementCollection** p);
 
     HRESULT internal_query_interface(REFIID riid, void** object) noexcept;
 

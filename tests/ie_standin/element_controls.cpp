@@ -151,10 +151,7 @@ std::vector<element*> element::form_controls() const
     if (owner()) {
         all = owner()->elements();
     } else {
-        std::vector<hvcom::com_ptr<IHTMLElement>> below;
-        collect(L"*", below);
-        for (const auto& e : below)
-            all.push_back(static_cast<element*>(e.get()));
+        collect(L"*", all);
     }
     std::vector<element*> found;
     for (element* e : all) {
@@ -278,6 +275,23 @@ void element::submit_form(element* submitter, bool raise_event)
     record(page_event::submit, submitter ? submitter->describe() : L"");
 }
 
+LONG element::index_in_select() const
+{
+    if (element* s = select_of()) {
+        const auto opts = s->options();
+        for (std::size_t i = 0; i < opts.size(); ++i)
+            if (opts[i] == this)
+                return static_cast<LONG>(i);
+    }
+    return 0;
+}
+
+bool element::is_selected_option() const
+{
+    element* s = select_of();
+    return s ? s->selected_index() == index_in_select() : has(L"selected");
+}
+
 // --- shared by the control interfaces ---
 
 HRESULT element::get_type(BSTR* p)
@@ -346,11 +360,7 @@ HRESULT element::get_value(BSTR* p)
 
 HRESULT element::get_name(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_name"))
-        return hr;
-    return hand_out_text(text_attribute(L"name"), p);
+    return answer_text(faults_, L"get_name", p, [&] { return text_attribute(L"name"); });
 }
 
 HRESULT element::get_form(IHTMLFormElement** p)
@@ -369,17 +379,7 @@ HRESULT element::get_form(IHTMLFormElement** p)
 
 HRESULT element::get_length(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_length"))
-        return hr;
-    try {
-        *p = static_cast<LONG>(is(L"select") ? options().size() : form_controls().size());
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_value<LONG>(faults_, L"get_length", p, 0L, [&] { return static_cast<LONG>(is(L"select") ? options().size() : form_controls().size()); });
 }
 
 HRESULT element::item(VARIANT name, VARIANT index, IDispatch** pdisp)
@@ -443,26 +443,14 @@ HRESULT element::put_checked(VARIANT_BOOL v)
 
 HRESULT element::get_checked(VARIANT_BOOL* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = VARIANT_FALSE;
-    if (HRESULT hr = faults_.check(L"get_checked"))
-        return hr;
-    *p = has(L"checked") ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return answer_value<VARIANT_BOOL>(faults_, L"get_checked", p, VARIANT_FALSE, [&] { return has(L"checked") ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 // --- IHTMLSelectElement ---
 
 HRESULT element::get_multiple(VARIANT_BOOL* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = VARIANT_FALSE;
-    if (HRESULT hr = faults_.check(L"get_multiple"))
-        return hr;
-    *p = has(L"multiple") ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return answer_value<VARIANT_BOOL>(faults_, L"get_multiple", p, VARIANT_FALSE, [&] { return has(L"multiple") ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 HRESULT element::put_selectedIndex(LONG v)
@@ -480,92 +468,36 @@ HRESULT element::put_selectedIndex(LONG v)
 
 HRESULT element::get_selectedIndex(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = -1;
-    if (HRESULT hr = faults_.check(L"get_selectedIndex"))
-        return hr;
-    try {
-        *p = selected_index();
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_value<LONG>(faults_, L"get_selectedIndex", p, -1L, [&] { return selected_index(); });
 }
 
 // --- IHTMLOptionElement ---
 
 HRESULT element::get_selected(VARIANT_BOOL* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = VARIANT_FALSE;
-    if (HRESULT hr = faults_.check(L"get_selected"))
-        return hr;
-    try {
-        LONG index = -1;
-        get_index(&index);
-        element* s = select_of();
-        const bool selected = s ? s->selected_index() == index : has(L"selected");
-        *p = selected ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_value<VARIANT_BOOL>(faults_, L"get_selected", p, VARIANT_FALSE, [&] { return is_selected_option() ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 HRESULT element::get_index(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_index"))
-        return hr;
-    try {
-        if (element* s = select_of()) {
-            const auto opts = s->options();
-            for (std::size_t i = 0; i < opts.size(); ++i)
-                if (opts[i] == this)
-                    *p = static_cast<LONG>(i);
-        }
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_value<LONG>(faults_, L"get_index", p, 0L, [&] { return index_in_select(); });
 }
 
 HRESULT element::get_text(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_text"))
-        return hr;
-    try {
-        return hand_out_text(collapsed(text_content()), p);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    return answer_text(faults_, L"get_text", p, [&] { return collapsed(text_content()); });
 }
 
 // --- IHTMLFormElement ---
 
 HRESULT element::get_action(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_action"))
-        return hr;
-    return hand_out_text(text_attribute(L"action"), p);
+    return answer_text(faults_, L"get_action", p, [&] { return text_attribute(L"action"); });
 }
 
 HRESULT element::get_method(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_method"))
-        return hr;
-    const std::wstring method = lower_text(text_attribute(L"method"));
-    return hand_out_text(method == L"post" ? L"post" : L"get", p);
+    return answer_text(faults_, L"get_method", p, [&] { return std::wstring(lower_text(text_attribute(L"method")) == L"post" ? L"post" : L"get"); });
 }
 
 HRESULT element::get_elements(IDispatch** p)
@@ -595,11 +527,7 @@ HRESULT element::submit()
 
 HRESULT element::get_htmlFor(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_htmlFor"))
-        return hr;
-    return hand_out_text(text_attribute(L"for"), p);
+    return answer_text(faults_, L"get_htmlFor", p, [&] { return text_attribute(L"for"); });
 }
 
 // --- focus, blur, click ---

@@ -120,46 +120,22 @@ box element::layout() const
 
 HRESULT element::get_offsetLeft(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_offsetLeft"))
-        return hr;
-    *p = layout().left;
-    return S_OK;
+    return answer_value<LONG>(faults_, L"get_offsetLeft", p, 0L, [&] { return layout().left; });
 }
 
 HRESULT element::get_offsetTop(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_offsetTop"))
-        return hr;
-    *p = layout().top;
-    return S_OK;
+    return answer_value<LONG>(faults_, L"get_offsetTop", p, 0L, [&] { return layout().top; });
 }
 
 HRESULT element::get_offsetWidth(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_offsetWidth"))
-        return hr;
-    *p = layout().width;
-    return S_OK;
+    return answer_value<LONG>(faults_, L"get_offsetWidth", p, 0L, [&] { return layout().width; });
 }
 
 HRESULT element::get_offsetHeight(LONG* p)
 {
-    if (!p)
-        return E_POINTER;
-    *p = 0;
-    if (HRESULT hr = faults_.check(L"get_offsetHeight"))
-        return hr;
-    *p = layout().height;
-    return S_OK;
+    return answer_value<LONG>(faults_, L"get_offsetHeight", p, 0L, [&] { return layout().height; });
 }
 
 HRESULT element::QueryService(REFGUID guidService, REFIID riid, void** ppvObject)

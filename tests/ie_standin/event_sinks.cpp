@@ -66,6 +66,42 @@ int event_sinks::fire(const std::wstring& type, IHTMLElement* source, LONG key_c
     return called;
 }
 
+HRESULT event_sinks::attach_event(fault_table& faults, BSTR event, IDispatch* sink, VARIANT_BOOL* result,
+                                  bool (*raises)(const std::wstring& name)) noexcept
+{
+    if (!result)
+        return E_POINTER;
+    *result = VARIANT_FALSE;
+    if (HRESULT hr = faults.check(L"attachEvent"))
+        return hr;
+    if (!event || !sink)
+        return E_INVALIDARG;
+    try {
+        const std::wstring name = lower_text(event);
+        if (!raises(name))
+            return S_OK;
+        attach(name, sink);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    *result = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT event_sinks::detach_event(fault_table& faults, BSTR event, IDispatch* sink) noexcept
+{
+    if (HRESULT hr = faults.check(L"detachEvent"))
+        return hr;
+    if (!event || !sink)
+        return E_INVALIDARG;
+    try {
+        detach(event, sink);
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
 int event_sinks::count(const std::wstring& type) const
 {
     const std::wstring name = L"on" + lower_text(type);

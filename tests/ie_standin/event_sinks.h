@@ -6,6 +6,7 @@
 // the event object (VT_DISPATCH), holding a reference on every sink for the whole round so that
 // a sink may detach itself while it runs.
 #include "tests/ie_standin/event_object.h"
+#include "tests/ie_standin/faults.h"
 
 #include <string>
 #include <utility>
@@ -23,6 +24,13 @@ public:
     // through `event` when asked for (to read returnValue).
     int fire(const std::wstring& type, IHTMLElement* source, LONG key_code = 0,
              standin_ptr<event_object>* event = nullptr);
+    // attachEvent and detachEvent as the browser answers them, after the object's injected
+    // failures: VARIANT_TRUE and a reference on the sink for an event that `raises` accepts
+    // (given the name in lower case), VARIANT_FALSE and S_OK for any other; E_INVALIDARG
+    // without a name or a sink.
+    HRESULT attach_event(fault_table& faults, BSTR event, IDispatch* sink, VARIANT_BOOL* result,
+                         bool (*raises)(const std::wstring& name)) noexcept;
+    HRESULT detach_event(fault_table& faults, BSTR event, IDispatch* sink) noexcept;
     int count(const std::wstring& type) const;
     int count() const { return static_cast<int>(sinks_.size()); }
     // Sinks that wrote into the result, exception or argument-error outputs of Invoke.

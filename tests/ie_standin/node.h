@@ -94,4 +94,37 @@ private:
 // Hands a text out as a new BSTR (E_POINTER for a null out pointer, E_OUTOFMEMORY).
 HRESULT hand_out_text(const std::wstring& text, BSTR* out) noexcept;
 
+// The shape of the model's getters: the out-value cleared, the call counted (and failed when a
+// failure is injected), then the value handed out; allocation failure becomes E_OUTOFMEMORY.
+template <class F>
+HRESULT answer_text(fault_table& faults, const wchar_t* call, BSTR* out, F&& text) noexcept
+{
+    if (out)
+        *out = nullptr;
+    if (HRESULT hr = faults.check(call))
+        return hr;
+    try {
+        return hand_out_text(text(), out);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+template <class T, class F>
+HRESULT answer_value(fault_table& faults, const wchar_t* call, T* out, T cleared, F&& value) noexcept
+{
+    if (!out)
+        return E_POINTER;
+    *out = cleared;
+    if (HRESULT hr = faults.check(call))
+        return hr;
+    try {
+        *out = value();
+        return S_OK;
+    } catch (...) {
+        *out = cleared;
+        return E_OUTOFMEMORY;
+    }
+}
+
 } // namespace ie_standin

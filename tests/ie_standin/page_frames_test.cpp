@@ -16,16 +16,7 @@ namespace {
 // embedded object that is not a browser.
 void walk(IHTMLDocument2* d, std::vector<std::wstring>& seen)
 {
-    com_ptr<IOleContainer> container;
-    ASSERT_EQ(S_OK, hvcom::query_from(d, container));
-    com_ptr<IEnumUnknown> objects;
-    ASSERT_EQ(S_OK, container->EnumObjects(OLECONTF_EMBEDDINGS, &objects));
-    for (;;) {
-        com_ptr<IUnknown> object;
-        ULONG fetched = 0;
-        if (objects->Next(1, &object, &fetched) != S_OK)
-            break;
-        ASSERT_EQ(1u, fetched);
+    for (const auto& object : embedded_objects(d)) {
         auto frame = object.as<IWebBrowser2>();
         if (!frame) {
             seen.push_back(L"object");

@@ -297,3 +297,65 @@ TEST_F(PageModelTest, LabelsAnswerTheirForAttribute)
     // Other elements do not answer the label interface.
     EXPECT_FALSE(com_ptr<IHTMLElement>(el(d->element_by_id(L"user"))).as<IHTMLLabelElement>());
 }
+
+TEST_F(PageModelTest, RootAttributesKeepTheirVariantTypes)
+{
+    auto d = page("<html><body></body></html>");
+    com_ptr<IHTMLElement> root;
+    ASSERT_EQ(S_OK, static_cast<IHTMLDocument3*>(d.get())->get_documentElement(&root));
+    bstr_owner name(L"hvffagent_docid");
+    VARIANT id;
+    VariantInit(&id);
+    V_VT(&id) = VT_UI4;
+    V_UI4(&id) = 0x0BADF00D;
+    ASSERT_EQ(S_OK, root->setAttribute(name.get(), id, 0));
+    variant_owner back;
+    ASSERT_EQ(S_OK, root->getAttribute(name.get(), 0, &back));
+    ASSERT_EQ(VT_UI4, back.vt());
+    EXPECT_EQ(0x0BADF00Du, V_UI4(back.ptr()));
+    ASSERT_EQ(S_OK, root->getAttribute(name.get(), 2, &back));
+    ASSERT_EQ(VT_BSTR, back.vt());
+    EXPECT_STREQ(L"195948557", V_BSTR(back.ptr()));
+
+    // A page script that writes a string leaves a string.
+    ASSERT_EQ(S_OK, root->setAttribute(name.get(), variant_owner::from_string(L"12").in(), 0));
+    ASSERT_EQ(S_OK, root->getAttribute(name.get(), 0, &back));
+    EXPECT_EQ(VT_BSTR, back.vt());
+
+    VARIANT_BOOL removed = VARIANT_FALSE;
+    ASSERT_EQ(S_OK, root->removeAttribute(name.get(), 0, &removed));
+    EXPECT_EQ(VARIANT_TRUE, removed);
+    ASSERT_EQ(S_OK, root->removeAttribute(name.get(), 0, &removed));
+    EXPECT_EQ(VARIANT_FALSE, removed);
+    ASSERT_EQ(S_OK, root->getAttribute(name.get(), 0, &back));
+    EXPECT_EQ(VT_NULL, back.vt());
+}
+
+TEST_F(PageModelTest, PagesBuiltByHandAnswerAsParsedOnes)
+{
+    auto top = document::create(L"https://hand.example/");
+    auto body = element::create(L"body");
+    top->root()->append(body.get());
+    auto form = element::create(L"form");
+    form->set(L"name", L"f");
+    body->append(form.get());
+    auto user = element::create(L"input");
+    user->set(L"name", L"user");
+    user->set_form(form.get());   // outside the form in the tree, its control all the same
+    body->append(user.get());
+    auto frame_element = element::create(L"iframe");
+    body->append(frame_element.get());
+    auto inner = parse_page("<input type=password name=pw>", page_options{ L"https://other.example/" });
+    browser* frame = top->add_frame(frame_element.get(), inner.get(), false);
+
+    com_ptr<IHTMLFormElement> owner;
+    ASSERT_EQ(S_OK, static_cast<IHTMLInputElement*>(user.get())->get_form(&owner));
+    EXPECT_TRUE(hvcom::same_object(owner.get(), el(form.get())));
+    EXPECT_EQ(frame, frame_element->frame_browser());
+    com_ptr<IDispatch> disp;
+    EXPECT_EQ(E_ACCESSDENIED, frame->get_Document(&disp));
+    // The frame's document writes into the page's record.
+    ASSERT_EQ(S_OK, static_cast<IHTMLInputElement*>(inner->element_by_name(L"pw"))->put_value(bstr_owner(L"x").get()));
+    EXPECT_EQ(1u, top->log().events().size());
+    EXPECT_EQ(L"https://other.example/", top->log().events()[0].url);
+}

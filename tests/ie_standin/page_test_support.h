@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace page_test {
 
@@ -49,6 +50,26 @@ com_ptr<I> item(IHTMLElementCollection* c, LONG i)
     com_ptr<IDispatch> disp;
     EXPECT_EQ(S_OK, c->item(variant_owner::from_i4(i).in(), variant_owner::from_i4(0).in(), &disp));
     return disp.as<I>();
+}
+
+// What IOleContainer::EnumObjects(OLECONTF_EMBEDDINGS) of a document gives, one Next at a time.
+inline std::vector<com_ptr<IUnknown>> embedded_objects(IHTMLDocument2* d)
+{
+    std::vector<com_ptr<IUnknown>> found;
+    com_ptr<IOleContainer> container;
+    EXPECT_EQ(S_OK, hvcom::query_from(d, container));
+    com_ptr<IEnumUnknown> objects;
+    if (!container || container->EnumObjects(OLECONTF_EMBEDDINGS, &objects) != S_OK)
+        return found;
+    for (;;) {
+        com_ptr<IUnknown> object;
+        ULONG fetched = 0;
+        if (objects->Next(1, &object, &fetched) != S_OK)
+            break;
+        EXPECT_EQ(1u, fetched);
+        found.push_back(object);
+    }
+    return found;
 }
 
 inline std::wstring text_of(HRESULT hr, bstr_owner& b) { return hr == S_OK ? b.str() : L"<failed>"; }

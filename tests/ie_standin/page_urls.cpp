@@ -67,17 +67,6 @@ std::wstring remove_dot_segments(const std::wstring& path)
     return out;
 }
 
-int hex_digit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::wstring without_fragment(const std::wstring& url) { return url.substr(0, url.find(L'#')); }
@@ -149,8 +138,10 @@ std::wstring percent_decoded(const std::wstring& text)
     const std::string bytes = wide_to_utf8(text);
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '%' && i + 2 < bytes.size() && hex_digit(bytes[i + 1]) >= 0 && hex_digit(bytes[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(bytes[i + 1]) * 16 + hex_digit(bytes[i + 2]));
+        if (bytes[i] == '%' && i + 2 < bytes.size() && hex_digit_value(static_cast<unsigned char>(bytes[i + 1])) >= 0
+            && hex_digit_value(static_cast<unsigned char>(bytes[i + 2])) >= 0) {
+            out += static_cast<char>(hex_digit_value(static_cast<unsigned char>(bytes[i + 1])) * 16
+                                    + hex_digit_value(static_cast<unsigned char>(bytes[i + 2])));
             i += 2;
         } else {
             out += bytes[i];

@@ -40,11 +40,7 @@ HRESULT text_node::node_value(VARIANT* p) const
 
 HRESULT text_node::get_data(BSTR* p)
 {
-    if (p)
-        *p = nullptr;
-    if (HRESULT hr = faults_.check(L"get_data"))
-        return hr;
-    return hand_out_text(text_, p);
+    return answer_text(faults_, L"get_data", p, [&] { return text_; });
 }
 
 HRESULT text_node::get_length(LONG* p)

@@ -44,33 +44,9 @@ HRESULT window::get_document(IHTMLDocument2** p)
 
 HRESULT window::attachEvent(BSTR event, IDispatch* pDisp, VARIANT_BOOL* pfResult)
 {
-    if (!pfResult)
-        return E_POINTER;
-    *pfResult = VARIANT_FALSE;
-    if (HRESULT hr = faults_.check(L"attachEvent"))
-        return hr;
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    const std::wstring name = lower_text(event);
-    if (!is_window_event(name))
-        return S_OK;
-    try {
-        sinks_.attach(name, pDisp);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    *pfResult = VARIANT_TRUE;
-    return S_OK;
+    return sinks_.attach_event(faults_, event, pDisp, pfResult, is_window_event);
 }
 
-HRESULT window::detachEvent(BSTR event, IDispatch* pDisp)
-{
-    if (HRESULT hr = faults_.check(L"detachEvent"))
-        return hr;
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    sinks_.detach(event, pDisp);
-    return S_OK;
-}
+HRESULT window::detachEvent(BSTR event, IDispatch* pDisp) { return sinks_.detach_event(faults_, event, pDisp); }
 
 } // namespace ie_standin
