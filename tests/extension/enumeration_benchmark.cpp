@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,29 +38,18 @@ std::string generated_page(int count)
     return html + "</table><input type=submit value=Go></form></body></html>";
 }
 
-double seconds_now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 template <class Work>
 double best_microseconds(int rounds, int repeats, Work&& work)
 {
     double best = 1e30;
     for (int r = 0; r < rounds; ++r) {
-        const double start = seconds_now();
+        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < repeats; ++i)
             work();
-        best = std::min(best, (seconds_now() - start) / repeats);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / repeats);
     }
-    return best * 1e6;
+    return best;
 }
 
 } // namespace
