@@ -37,6 +37,12 @@
 //   data-standin-access="denied|allowed"       on FRAME/IFRAME: access to the frame's document
 //   data-standin-browser-fail="spec"           on FRAME/IFRAME: failures of the frame browser's
 //                                              calls ("get_Document=S_FALSE")
+// Failure names are the calls' own ("get_type", "get_Document", "EnumObjects", "accLocation"),
+// with these additions: "item" on an element fails every collection's item() that would hand
+// it out; "tags" and "get_length" on a document fail those calls of its collections; an
+// interface name refuses QueryInterface ("IAccessible": the accessibility service). A failed
+// get_TopLevelContainer on the top-level browser makes a climb meet the same browser again
+// (its Parent is itself). fault_table::calls counts each call, failed or not.
 // The builder API does the same in C++: element::set_box, element::set("value", ...),
 // element::choose, node::faults(), document::faults(), browser::faults(), browser::set_accessible,
 // document::set_ready_state; and builds pages by hand: element::create, node::append,
@@ -116,7 +122,8 @@
 //
 // Lifetimes: real reference counts (ref_count, live_objects in standin_object.h). A document
 // holds its tree, window, frames' browsers and active element; nodes point back without
-// references; a tree is released without recursion, however deep. Every BSTR handed out is new
+// references; a tree is released without recursion, however deep. A document also holds its
+// FRAME and IFRAME elements; a collection made by a document holds the document. Every BSTR handed out is new
 // and belongs to the caller.
 #include "tests/ie_standin/accessible.h"
 #include "tests/ie_standin/browser.h"
