@@ -121,10 +121,10 @@
 // in document::log() (page_log.h) in order, for tests to read back.
 //
 // Lifetimes: real reference counts (ref_count, live_objects in standin_object.h). A document
-// holds its tree, window, frames' browsers and active element; nodes point back without
-// references; a tree is released without recursion, however deep. A document also holds its
-// FRAME and IFRAME elements; a collection made by a document holds the document. Every BSTR handed out is new
-// and belongs to the caller.
+// holds its tree, window, frames' browsers and their FRAME and IFRAME elements, and its active
+// element; nodes point back without references; a tree is released without recursion, however
+// deep. A collection made by a document holds the document. Every BSTR handed out is new and
+// belongs to the caller.
 #include "tests/ie_standin/accessible.h"
 #include "tests/ie_standin/browser.h"
 #include "tests/ie_standin/browser_windows.h"
