@@ -164,3 +164,16 @@ TEST_F(PageModelTest, AVeryDeepPageIsBuiltWalkedAndReleasedWithoutExhaustingTheS
     body = nullptr;
     d = nullptr;   // released without recursion
 }
+
+TEST_F(PageModelTest, HtmlNestedBeyondTheParsersDepthIsCutNotHung)
+{
+    std::string html = "<body>";
+    for (int i = 0; i < 15000; ++i)
+        html += "<div>";
+    html += "<input name=deep></body>";
+    auto d = parse_page(html);
+    const auto divs = d->elements(L"div");
+    EXPECT_GT(divs.size(), 9000u);
+    EXPECT_LT(divs.size(), 10001u);
+    EXPECT_FALSE(d->element_by_name(L"deep"));   // it came after the cut
+}

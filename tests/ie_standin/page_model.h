@@ -22,7 +22,8 @@
 // 8 levels and 256 frames a page; a src the source lacks, or about:blank, shows an empty page.
 // A frame whose URL is of another site (scheme, host and port) than its page refuses
 // get_Document with E_ACCESSDENIED, as the browser refuses access across sites. OBJECT, EMBED and
-// APPLET become embedded objects that are not browsers.
+// APPLET become embedded objects that are not browsers. HTML nested deeper than 10,000 elements is
+// cut there (the parser's cost grows with the square of the depth); build deeper trees by hand.
 //
 // Test-only attributes (HTML cannot say these; the parser takes them off the element, so they
 // never show in getAttribute or outerHTML; an unknown data-standin-* attribute throws):
