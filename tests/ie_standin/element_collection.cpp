@@ -8,16 +8,12 @@
 namespace ie_standin {
 namespace {
 
+// Whether the element's id or name attribute is the wanted text (read directly: a lookup by name
+// is the collection's own work, not calls on the element).
 bool names(IHTMLElement* e, BSTR wanted)
 {
-    for (const wchar_t* attribute : { L"id", L"name" }) {
-        hvcom::bstr_owner key(attribute);
-        hvcom::variant_owner value;
-        if (e->getAttribute(key.get(), 0, &value) == S_OK && value.vt() == VT_BSTR && V_BSTR(value.ptr())
-            && wcscmp(V_BSTR(value.ptr()), wanted) == 0)
-            return true;
-    }
-    return false;
+    const auto* standin = static_cast<element*>(e);
+    return standin->text_attribute(L"id") == wanted || standin->text_attribute(L"name") == wanted;
 }
 
 } // namespace
