@@ -83,7 +83,8 @@
 // IHTMLDOMNode (node.h)          nodeType, nodeName, nodeValue, parentNode, childNodes (its item()
 //                                out of range: E_INVALIDARG), first/last child, siblings; text and
 //                                comment nodes; IHTMLDOMTextNode data.
-// IHTMLInputElement              get_type (lower case; missing or unknown: "text"), get/put_value,
+// IHTMLInputElement              get_type (lower case; missing or unknown: "text"), get/put_value
+//                                (a check box or radio without a value attribute: "on"),
 //                                get_name, get_form (S_OK, null without a form), get/put_checked
 //                                (a radio clears its group).
 // IHTMLSelectElement             get_type, get_multiple, get_length, get/put_selectedIndex (a
