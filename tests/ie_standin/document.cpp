@@ -224,7 +224,7 @@ std::wstring document::title_text() const
 HRESULT document::collection(const std::wstring& tag, IHTMLElementCollection** p)
 {
     try {
-        return element_collection::hand_out(elements(tag), p);
+        return element_collection::hand_out(elements(tag), p, this);
     } catch (...) {
         return E_OUTOFMEMORY;
     }

@@ -352,6 +352,9 @@ HRESULT element::get_value(BSTR* p)
         }
         if (is(L"option") && !has(L"value"))
             return hand_out_text(collapsed(text_content()), p);
+        // A box without a value attribute sends "on", and says so.
+        if (is(L"input") && !has(L"value") && (input_type() == L"checkbox" || input_type() == L"radio"))
+            return hand_out_text(L"on", p);
         return hand_out_text(text_attribute(L"value"), p);
     } catch (...) {
         return E_OUTOFMEMORY;

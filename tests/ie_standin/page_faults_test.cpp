@@ -76,6 +76,18 @@ TEST_F(PageModelTest, InjectedFailuresReachEachElementsCallsAndLeaveOthersAlone)
     EXPECT_EQ(E_UNEXPECTED, el(d->element_by_name(L"good"))->get_offsetWidth(&width));
     EXPECT_EQ(0, width);
     EXPECT_EQ(S_OK, el(d->element_by_name(L"good"))->get_offsetWidth(&width));
+    // The document's collections take its failures of "tags" and "get_length".
+    d->faults().fail(L"tags", E_FAIL, 1);
+    com_ptr<IHTMLElementCollection> all;
+    ASSERT_EQ(S_OK, doc2(d.get())->get_all(&all));
+    com_ptr<IDispatch> tagged;
+    EXPECT_EQ(E_FAIL, all->tags(variant_owner::from_string(L"input").in(), &tagged));
+    EXPECT_FALSE(tagged);
+    d->faults().fail(L"get_length", E_UNEXPECTED, 1);
+    LONG n = 7;
+    EXPECT_EQ(E_UNEXPECTED, tags(d.get(), L"input")->get_length(&n));
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(5, length(tags(d.get(), L"input").get()));
     d->faults().refuse(L"IOleContainer");
     com_ptr<IOleContainer> container;
     EXPECT_EQ(E_NOINTERFACE, hvcom::query_from(doc2(d.get()), container));
@@ -151,4 +163,17 @@ TEST_F(PageModelTest, AVeryDeepPageIsBuiltWalkedAndReleasedWithoutExhaustingTheS
     input = nullptr;
     body = nullptr;
     d = nullptr;   // released without recursion
+}
+
+TEST_F(PageModelTest, HtmlNestedBeyondTheParsersDepthIsCutNotHung)
+{
+    std::string html = "<body>";
+    for (int i = 0; i < 15000; ++i)
+        html += "<div>";
+    html += "<input name=deep></body>";
+    auto d = parse_page(html);
+    const auto divs = d->elements(L"div");
+    EXPECT_GT(divs.size(), 9000u);
+    EXPECT_LT(divs.size(), 10001u);
+    EXPECT_FALSE(d->element_by_name(L"deep"));   // it came after the cut
 }

@@ -22,7 +22,8 @@
 // 8 levels and 256 frames a page; a src the source lacks, or about:blank, shows an empty page.
 // A frame whose URL is of another site (scheme, host and port) than its page refuses
 // get_Document with E_ACCESSDENIED, as the browser refuses access across sites. OBJECT, EMBED and
-// APPLET become embedded objects that are not browsers.
+// APPLET become embedded objects that are not browsers. HTML nested deeper than 10,000 elements is
+// cut there (the parser's cost grows with the square of the depth); build deeper trees by hand.
 //
 // Test-only attributes (HTML cannot say these; the parser takes them off the element, so they
 // never show in getAttribute or outerHTML; an unknown data-standin-* attribute throws):
@@ -37,6 +38,12 @@
 //   data-standin-access="denied|allowed"       on FRAME/IFRAME: access to the frame's document
 //   data-standin-browser-fail="spec"           on FRAME/IFRAME: failures of the frame browser's
 //                                              calls ("get_Document=S_FALSE")
+// Failure names are the calls' own ("get_type", "get_Document", "EnumObjects", "accLocation"),
+// with these additions: "item" on an element fails every collection's item() that would hand
+// it out; "tags" and "get_length" on a document fail those calls of its collections; an
+// interface name refuses QueryInterface ("IAccessible": the accessibility service). A failed
+// get_TopLevelContainer on the top-level browser makes a climb meet the same browser again
+// (its Parent is itself). fault_table::calls counts each call, failed or not.
 // The builder API does the same in C++: element::set_box, element::set("value", ...),
 // element::choose, node::faults(), document::faults(), browser::faults(), browser::set_accessible,
 // document::set_ready_state; and builds pages by hand: element::create, node::append,
@@ -76,7 +83,8 @@
 // IHTMLDOMNode (node.h)          nodeType, nodeName, nodeValue, parentNode, childNodes (its item()
 //                                out of range: E_INVALIDARG), first/last child, siblings; text and
 //                                comment nodes; IHTMLDOMTextNode data.
-// IHTMLInputElement              get_type (lower case; missing or unknown: "text"), get/put_value,
+// IHTMLInputElement              get_type (lower case; missing or unknown: "text"), get/put_value
+//                                (a check box or radio without a value attribute: "on"),
 //                                get_name, get_form (S_OK, null without a form), get/put_checked
 //                                (a radio clears its group).
 // IHTMLSelectElement             get_type, get_multiple, get_length, get/put_selectedIndex (a
@@ -115,9 +123,10 @@
 // in document::log() (page_log.h) in order, for tests to read back.
 //
 // Lifetimes: real reference counts (ref_count, live_objects in standin_object.h). A document
-// holds its tree, window, frames' browsers and active element; nodes point back without
-// references; a tree is released without recursion, however deep. Every BSTR handed out is new
-// and belongs to the caller.
+// holds its tree, window, frames' browsers and their FRAME and IFRAME elements, and its active
+// element; nodes point back without references; a tree is released without recursion, however
+// deep. A collection made by a document holds the document. Every BSTR handed out is new and
+// belongs to the caller.
 #include "tests/ie_standin/accessible.h"
 #include "tests/ie_standin/browser.h"
 #include "tests/ie_standin/browser_windows.h"

@@ -163,6 +163,15 @@ TEST_F(PageModelTest, ControlsBelongToTheFormTheParserOpened)
 
 TEST_F(PageModelTest, InputTypesAreReportedAsTheBrowserReportsThem)
 {
+    {
+        auto d = page("<input type=checkbox id=a><input type=checkbox id=b value=yes><input id=c>");
+        const std::pair<const wchar_t*, const wchar_t*> values[] = { { L"a", L"on" }, { L"b", L"yes" }, { L"c", L"" } };
+        for (const auto& v : values) {
+            bstr_owner value;
+            ASSERT_EQ(S_OK, static_cast<IHTMLInputElement*>(d->element_by_id(v.first))->get_value(&value));
+            EXPECT_EQ(v.second, value.str()) << narrow(v.first);
+        }
+    }
     struct type_case {
         const char* attribute;   // the type attribute as written, null for none
         const wchar_t* reported;

@@ -21,6 +21,10 @@ namespace {
 // frames itself would otherwise never end).
 constexpr int k_max_frame_depth = 8;
 constexpr int k_max_frames = 256;
+// The parser looks through its stack of open elements for many tags, so nesting costs the square
+// of its depth; deeper HTML is cut here (the tree holds what came before), which no real page
+// reaches. The builder API makes deeper trees.
+constexpr unsigned k_max_tree_depth = 10000;
 const wchar_t k_test_prefix[] = L"data-standin-";
 
 class gumbo_output {
@@ -28,7 +32,7 @@ public:
     explicit gumbo_output(const std::string& text)
     {
         GumboOptions options = kGumboDefaultOptions;
-        options.max_tree_depth = 1000000;
+        options.max_tree_depth = k_max_tree_depth;
         options.max_attributes = -1;
         options.max_errors = 0;
         output_ = gumbo_parse_with_options(&options, text.data(), text.size());
