@@ -368,3 +368,15 @@ TEST_F(PageModelTest, PagesBuiltByHandAnswerAsParsedOnes)
     EXPECT_EQ(1u, top->log().events().size());
     EXPECT_EQ(L"https://other.example/", top->log().events()[0].url);
 }
+
+TEST_F(PageModelTest, ValuesTypedByTheUserReplaceThePagesOwn)
+{
+    auto d = page("<input name=user value=default data-standin-typed='typed by me'><input name=other value=kept>");
+    bstr_owner value;
+    ASSERT_EQ(S_OK, static_cast<IHTMLInputElement*>(d->element_by_name(L"user"))->get_value(&value));
+    EXPECT_EQ(L"typed by me", value.str());
+    ASSERT_EQ(S_OK, static_cast<IHTMLInputElement*>(d->element_by_name(L"other"))->get_value(&value));
+    EXPECT_EQ(L"kept", value.str());
+    EXPECT_EQ(L"<INPUT name=\"user\" value=\"typed by me\">", outer(el(d->element_by_name(L"user"))));
+    EXPECT_TRUE(d->log().events().empty());   // typing before the test is not something done to the page
+}
