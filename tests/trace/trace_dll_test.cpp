@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "module/plugin_version.h"
 #include "support/paths.h"
 #include "support/text.h"
 #include "tests/trace/registry_override.h"
@@ -134,7 +135,9 @@ TEST_F(PluginTrace, TraceFileIsWrittenFromTheLoadOn) {
     }
     const trace_file_t file = read_trace_file(trace_file());
     ASSERT_EQ(file.header.size(), 13u);
-    EXPECT_EQ(file.header[6], "FileVersion: UNKNOWN");  // the library has no version block yet
+    EXPECT_EQ(file.header[6], "FileVersion: " + std::to_string(HVPLUGIN_VERSION_MAJOR) + "." +
+                                  std::to_string(HVPLUGIN_VERSION_MINOR) + "." + std::to_string(HVPLUGIN_VERSION_SUB) +
+                                  "." + std::to_string(HVPLUGIN_VERSION_BUILD));
     EXPECT_THAT(std::vector<std::string>(file.header.begin() + 7, file.header.begin() + 11),
                 ElementsAre("Product: Agent; Version: 4.3.0.12", "Product: Broken; Version: ERROR(0x70C)",
                             "Product: Empty; Version: ERROR(0x2)", "installation: LOCAL"));
