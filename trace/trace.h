@@ -23,10 +23,10 @@ void trace_text(const char* utf8_text) noexcept;  // 'U' line
 void trace_wtext(const wchar_t* text) noexcept;   // 'U' line
 // 'U' line, at most 399 characters. The format is narrow and so are its string and
 // character arguments: "%s", "%S", "%c" and "%C" read narrow ones; only an explicit size
-// ("%ls", "%ws", "%lc") reads a wide one.
+// ("%ls", "%ws", "%lc") reads a wide one. Narrow texts, the format included, are UTF-8.
 void trace_printf(const char* format, ...) noexcept;
 
-void trace_error(const char* text, int32_t code) noexcept;      // 'E' "<code> <text>"
+void trace_error(const char* text, int32_t code) noexcept;      // 'E' "<code> <text>", text in UTF-8
 void trace_werror(const wchar_t* text, int32_t code) noexcept;  // 'E' "<code> <text>"
 void trace_error_texts(const char* first, const char* second) noexcept;  // 'E' code 0
 // Reports the thread's last error as an HRESULT, when it is a failure.

@@ -84,6 +84,13 @@ void sync_trace_mask() {
     }
 }
 
+void set_trace_mask_loaded(uint32_t mask) {
+    trace_category_mask = mask;
+    trace_last_seen_mask = mask;
+    trace_restore_mask = mask;
+    g_mask_loaded = true;
+}
+
 void reset_trace_mask_state() {
     g_mask_loaded = false;
     trace_category_mask = 0;

@@ -37,5 +37,8 @@ void sync_trace_mask();
 
 // Tests: forget the loaded mask, so the next use reads the registry again.
 void reset_trace_mask_state();
+// Tests: the state after loading `mask` from the registry, without reading it; a test may then
+// write the mask word as an outside tool would.
+void set_trace_mask_loaded(uint32_t mask);
 
 }  // namespace tracecore

@@ -14,6 +14,8 @@ class TracingOn : public ::testing::Test {
 protected:
     void SetUp() override {
         tracecore::set_clock_source(&test_clock);
+        // No optional trace groups; a test may switch some by writing the mask word.
+        tracecore::set_trace_mask_loaded(0);
         tracecore::storage::set_storage_factory(&make_recording_storage);
         tracecore::set_trace_mode(tracecore::trace_mode_off);
         tracecore::set_trace_mode(tracecore::trace_mode_file_new);
@@ -27,7 +29,7 @@ protected:
         tracecore::set_trace_mode(tracecore::trace_mode_off);
         tracecore::storage::set_storage_factory(nullptr);
         tracecore::set_clock_source(nullptr);
-        tracecore::reset_trace_mask_state();
+        tracecore::set_trace_mask_loaded(0);
     }
 };
 
