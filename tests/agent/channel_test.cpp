@@ -13,6 +13,7 @@
 #include "agent/agent_link.h"
 #include "agent/channel.h"
 #include "agent/registered_messages.h"
+#include "agent/requests.h"
 #include "serialization/in_mem_storage.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/standins/agent/agent_standin_client.h"
@@ -438,6 +439,88 @@ TEST_F(Channel, ExchangesOfSeveralThreadsAreSerialised)
         sender.join();
     EXPECT_EQ(40, answered.load());
     EXPECT_THAT(agent.commands(), SizeIs(40));
+}
+
+TEST_F(Channel, EveryRequestBlockReachesTheAgentWithItsKind)
+{
+    preparefillindata_request_t prepare;
+    prepare.header = {11, tab_window(), tab_window()};
+    prepare.manifestfilename = L"C:\\manifests\\bank.xml";
+    createmani_request_t create;
+    create.header = {12, tab_window(), tab_window()};
+    create.newmanifestasstring = "<manifest/>";
+    modifyprof_request_t modify;
+    modify.header = {13, tab_window(), tab_window()};
+    modify.operation = 2;
+    const highlight_answer_t highlight{1, 2, 3, 4, 1};
+
+    struct request_case {
+        uint32_t kind;
+        exchange_result_t (*send)(const void* record, HWND tab);
+        bool (*build)(const void* record, HWND tab, serialization::memoryblock& block);
+        const void* record;
+    };
+    const request_case cases[] = {
+        {1, [](const void* r, HWND) { return send_block_preparefillin(*static_cast<const preparefillindata_request_t*>(r)); },
+         [](const void* r, HWND, serialization::memoryblock& b) {
+             return storage_preparefillin(*static_cast<const preparefillindata_request_t*>(r), b);
+         },
+         &prepare},
+        {2, [](const void* r, HWND) { return send_block_createmani(*static_cast<const createmani_request_t*>(r)); },
+         [](const void* r, HWND, serialization::memoryblock& b) {
+             return storage_createmani(*static_cast<const createmani_request_t*>(r), b);
+         },
+         &create},
+        {3, [](const void* r, HWND) { return send_block_modifyprof(*static_cast<const modifyprof_request_t*>(r)); },
+         [](const void* r, HWND, serialization::memoryblock& b) {
+             return storage_modifyprof(*static_cast<const modifyprof_request_t*>(r), b);
+         },
+         &modify},
+        {4, [](const void* r, HWND) { return send_block_highlight(*static_cast<const highlight_answer_t*>(r)); },
+         [](const void* r, HWND, serialization::memoryblock& b) {
+             return storage_highlight(*static_cast<const highlight_answer_t*>(r), b);
+         },
+         &highlight},
+        {5, [](const void*, HWND tab) { return send_replytowindow(tab); },
+         [](const void*, HWND tab, serialization::memoryblock& b) { return storage_replytowindow(tab, b); }, nullptr},
+    };
+
+    for (const request_case& c : cases)
+        EXPECT_EQ(exchange_result_t::not_delivered, c.send(c.record, tab_window())) << "no agent, kind " << c.kind;
+
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    for (const request_case& c : cases) {
+        agent.clear_records();
+        EXPECT_EQ(exchange_result_t::delivered, c.send(c.record, tab_window())) << "kind " << c.kind;
+        serialization::memoryblock block;
+        ASSERT_TRUE(c.build(c.record, tab_window(), block));
+        uint32_t length = 0;
+        const uint8_t* data = block.data(&length);
+        bytes_t expected = u32_bytes(length);
+        expected.insert(expected.end(), data, data + length);
+        const auto commands = agent.commands();
+        ASSERT_THAT(commands, SizeIs(1)) << "kind " << c.kind;
+        EXPECT_THAT(commands[0].bytes,
+                    ElementsAreArray(words({3, pid(), word(agent.agent_window()), messages().ffmemblock, c.kind})));
+        EXPECT_THAT(section_prefix(commands[0], expected.size()), ElementsAreArray(expected)) << "kind " << c.kind;
+        EXPECT_TRUE(zero_after(commands[0], expected.size())) << "kind " << c.kind;
+    }
+}
+
+TEST_F(Channel, TheTabRegistrationSectionHoldsThirtySixBytes)
+{
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    HWND tab = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x00010203));
+    EXPECT_EQ(exchange_result_t::delivered, send_replytowindow(tab));
+    const auto commands = agent.commands();
+    ASSERT_THAT(commands, SizeIs(1));
+    EXPECT_THAT(section_prefix(commands[0], 36),
+                ElementsAreArray(bytes_t{0x20, 0x00, 0x00, 0x00, 0xA2, 0x49, 0x4D, 0xF3, 0xD9, 0x1E, 0x9F, 0x88,
+                                         0x01, 0x01, 0x04, 'r',  'e',  'p',  'l',  'y',  't',  'o',  'w',  'i',
+                                         'n',  'd',  'o',  'w',  0x00, 0x02, 0x01, 0x10, 0x03, 0x02, 0x01, 0x00}));
+    EXPECT_TRUE(zero_after(commands[0], 36));
 }
 
 }  // namespace
