@@ -4,7 +4,7 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "include_extension/event_args.h"
-#include "include_extension/focus_rule.h"
+#include "include_extension/Controls.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
 #include "include_extension/quicklink_url.h"
@@ -91,8 +91,9 @@ void CExtensionImpl::on_before_navigate2(DISPPARAMS* params)
     const std::wstring url_text = bstr_to_wide(url);
     const bool quick_link = is_quicklink_url(url_text);
     if (trace_is_on())
-        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls", url_for_trace(browser_location(browser.get())).c_str(),
-                     pointer_value(browser.get()), quick_link ? 1 : 0, url_for_trace(url_text).c_str());
+        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls",
+                     url_for_trace(browser_location(browser.get())).c_str(), pointer_value(browser.get()),
+                     quick_link ? 1 : 0, url_for_trace(url_text).c_str());
     if (!quick_link)
         return;
     // Only the tab's own top-level browser opens a stored quick link; a frame cannot.
@@ -125,7 +126,8 @@ void CExtensionImpl::on_document_complete(DISPPARAMS* params)
         return;
     const bool top_level = hvcom::same_object(browser.get(), m_punkWebBrowser.get());
     if (trace_is_on())
-        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0, url_for_trace(bstr_to_wide(byref_bstr(event_arg(params, 0)))).c_str());
+        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0,
+                     url_for_trace(bstr_to_wide(byref_bstr(event_arg(params, 0)))).c_str());
     if (top_level)
         AttachHTMLEvents();
 }
@@ -210,8 +212,9 @@ void CExtensionImpl::on_focus(IHTMLDocument2* document)
     if (FAILED(CHECK_HR(hvcom::query_from(active.get(), node))))
         return;
     // An element classified before has had its chance to re-activate the tab.
-    if (focus_stored_kind(active.get()) != 0)
+    if (CIEControl::getStoredType(active.get()) != controlkind_unknown)
         return;
-    if (focus_classify(node.get()) != 0)
+    nametable_t fresh;
+    if (ffcontrol(node.get(), fresh).kind != controlkind_unknown)
         OnActivate();
 }

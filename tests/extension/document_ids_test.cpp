@@ -174,6 +174,24 @@ TEST_F(DocumentIds, RemovingAnIdentifier)
     EXPECT_TRUE(traced('E', L"failed RemoveDocAttr"));
 }
 
+TEST_F(DocumentIds, ARootElementThatRefusesTheAttribute)
+{
+    script_ticks({ 99 });
+    page_->root()->faults().fail(L"setAttribute");
+    EXPECT_FALSE(ensure_assoc(doc()));
+    EXPECT_TRUE(traced('E', L"failed set_docID"));
+    EXPECT_TRUE(traced('E', L" : Utils] root->setAttribute(attribute.get(), value, 0)"));
+    page_->root()->faults().clear();
+
+    ASSERT_TRUE(ensure_assoc(doc()));
+    page_->root()->faults().fail(L"getAttribute");
+    EXPECT_EQ(0u, get_assoc(doc(), false));   // an identifier that cannot be read is none
+    page_->root()->faults().fail(L"removeAttribute");
+    EXPECT_FALSE(unensure_assoc(doc()));
+    EXPECT_TRUE(traced('E', L"failed RemoveDocAttr"));
+    page_->root()->faults().clear();
+}
+
 TEST_F(DocumentIds, NoDocumentHasNoIdentifier)
 {
     auto not_a_document = ie_standin::element::create(L"div");

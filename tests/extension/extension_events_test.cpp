@@ -3,6 +3,7 @@
 #include "tests/extension/extension_fixture.h"
 
 #include "tests/ie_standin/event_object.h"
+#include "tests/ie_standin/page_parser.h"
 #include "support/com/bstr.h"
 #include "tests/ie_standin/standin_object.h"
 
@@ -392,4 +393,39 @@ TEST_F(ExtensionTest, QuitDetachesWhatIsStillAttached)
     EXPECT_EQ(1u, ref_count(identity()));   // only the test's own
     closed_ = true;
     site_part()->SetSite(nullptr);
+}
+
+TEST_F(ExtensionTest, AControlThatAppearsLateReactivatesTheTabOnce)
+{
+    sit();
+    ie_standin::page_options options;
+    options.url = L"http://site.example/page";
+    auto login = ie_standin::parse_page("<form name=f><input id=late name=late><div id=box>text</div>"
+                                        "<input id=gone name=gone style='display:none'><input value=nameless></form>",
+                                        options);
+    browser_->show(login.get());
+    browser_->document_complete(browser_->dispatch(), login->url());
+    auto focus_element = [&](ie_standin::element* target) {
+        IHTMLElement* e = static_cast<IHTMLElement*>(target);
+        login->set_active_element(e);
+        login->page_window()->fire(L"focus", e);
+    };
+    auto focus = [&](const wchar_t* id) { focus_element(login->element_by_id(id)); };
+
+    focus(L"late");
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    EXPECT_EQ(VT_I4, login->element_by_id(L"late")->get(L"hvieagent_iecontroltype").vt());
+    focus(L"late");   // classified now: it had its chance
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+
+    // Not a control, not shown, or not namable: never, however often.
+    for (const wchar_t* id : { L"box", L"gone", L"box", L"gone" })
+        focus(id);
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    // A visible text field without name or id gets its kind stored, but nothing names it.
+    ie_standin::element* nameless = login->elements(L"input").back();
+    focus_element(nameless);
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    EXPECT_EQ(VT_I4, nameless->get(L"hvieagent_iecontroltype").vt());
+    login->set_active_element(nullptr);
 }

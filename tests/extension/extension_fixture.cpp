@@ -1,5 +1,6 @@
 #include "tests/extension/extension_fixture.h"
 
+#include "tests/extension/trace_checks.h"
 #include "tests/trace/recording_storage.h"
 
 #include <gtest/gtest.h>
@@ -127,27 +128,11 @@ void ExtensionTest::invoke(DISPID id, DISPPARAMS* params)
     EXPECT_EQ(12345u, argument_error);
 }
 
-bool ExtensionTest::traced(char type, const std::wstring& fragment) const
-{
-    for (const auto& r : tracetest::recorded())
-        if (r.type == type && r.text.find(fragment) != std::wstring::npos)
-            return true;
-    return false;
-}
+bool ExtensionTest::traced(char type, const std::wstring& fragment) const { return ::traced(type, fragment); }
 
 bool ExtensionTest::traced_failure(const std::wstring& source, const std::wstring& expression) const
 {
-    const std::wstring tail = L" : " + source + L"] " + expression;
-    for (const auto& r : tracetest::recorded()) {
-        const std::wstring::size_type open = r.text.find(L'[');
-        if (r.type != 'E' || open == std::wstring::npos || r.text.size() < tail.size()
-            || r.text.compare(r.text.size() - tail.size(), tail.size(), tail) != 0)
-            continue;
-        const std::wstring line = r.text.substr(open + 1, r.text.size() - tail.size() - open - 1);
-        if (!line.empty() && line.find_first_not_of(L"0123456789") == std::wstring::npos)
-            return true;
-    }
-    return false;
+    return ::traced_failure(source, expression);
 }
 
 bool ExtensionTest::marker_set(ie_standin::document* d) const

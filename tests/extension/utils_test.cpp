@@ -4,19 +4,24 @@
 
 #include "support/com/object.h"
 #include "support/com/variant.h"
-#include "tests/ie_standin/browser.h"
+#include "tests/extension/trace_checks.h"
+#include "tests/ie_standin/page_model.h"
 #include "tests/ie_standin/notimpl_bases.h"
 #include "tests/trace/recording_storage.h"
 #include "tests/trace/trace_fixture.h"
 
 #include <gtest/gtest.h>
-#include <oleidl.h>
 #include <shlguid.h>
 
 #include <string>
 #include <vector>
 
+using namespace ie_standin;
+using hvcom::com_ptr;
+
 namespace {
+
+IHTMLDocument2* doc2(document* d) { return static_cast<IHTMLDocument2*>(d); }
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -71,26 +76,6 @@ tree_browser_ptr make_tree_browser()
 }
 
 IWebBrowser2* as_browser(const tree_browser_ptr& b) { return static_cast<IWebBrowser2*>(b.get()); }
-
-// A document that has only a window.
-class windowed_document : public hvcom::object_root, public IOleWindow {
-public:
-    HRESULT internal_query_interface(REFIID riid, void** object) noexcept
-    {
-        return hvcom::query_interface_map(riid, object, { hvcom::iface<IOleWindow>(this) });
-    }
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override
-    {
-        if (FAILED(result))
-            return result;
-        *window = hwnd;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-
-    HWND hwnd = nullptr;
-    HRESULT result = S_OK;
-};
 
 class window_owner {
 public:
@@ -230,44 +215,81 @@ TEST_F(DocumentHelpers, TopLevelDocumentAndBrowserUrl)
     EXPECT_EQ(nullptr, GetBrowserURL(nullptr).get());
 }
 
+TEST_F(DocumentHelpers, FramesClimbToTheTabsBrowserAndDocument)
+{
+    page_set site;
+    site.add(L"https://bank.example/inner.html", "<input name=deepest>")
+        .add(L"https://bank.example/outer.html", "<iframe src=inner.html></iframe>")
+        .add(L"https://bank.example/login", "<iframe src=outer.html></iframe>");
+    auto page = load_page(site, L"https://bank.example/login");
+    auto tab = browser::create();
+    tab->show(page.get());
+    ASSERT_EQ(1u, page->frames().size());
+    browser* outer = page->frames()[0];
+    com_ptr<IDispatch> outer_disp;
+    ASSERT_EQ(S_OK, outer->get_Document(&outer_disp));
+    document* outer_doc = static_cast<document*>(outer_disp.as<IHTMLDocument2>().get());
+    ASSERT_EQ(1u, outer_doc->frames().size());
+    browser* inner = outer_doc->frames()[0];
+    com_ptr<IDispatch> inner_disp;
+    ASSERT_EQ(S_OK, inner->get_Document(&inner_disp));
+
+    IWebBrowser2* top = static_cast<IWebBrowser2*>(tab.get());
+    EXPECT_EQ(top, GetTopLevelBrowser(static_cast<IWebBrowser2*>(inner)).get());
+    EXPECT_EQ(top, GetTopLevelBrowser(static_cast<IWebBrowser2*>(outer)).get());
+    EXPECT_EQ(top, GetTopLevelBrowser(top).get());
+
+    // From an element deep in the frames: the tab's own document.
+    document* inner_doc = static_cast<document*>(inner_disp.as<IHTMLDocument2>().get());
+    element* deepest = inner_doc->element_by_name(L"deepest");
+    ASSERT_TRUE(deepest);
+    EXPECT_TRUE(hvcom::same_object(GetTopLevelDocument(static_cast<IHTMLElement*>(deepest)).get(), doc2(page.get())));
+    EXPECT_EQ(L"https://bank.example/inner.html", GetBrowserURL(static_cast<IWebBrowser2*>(inner)).str());
+}
+
 TEST_F(DocumentHelpers, TabWindowOfADocument)
 {
-    window_owner frame(L"IEFrame", nullptr);
-    window_owner tab(L"TabWindowClass", frame.hwnd);
-    window_owner view(L"Shell DocObject View", tab.hwnd);
-    window_owner server(L"Internet Explorer_Server", view.hwnd);
+    page_set site;
+    site.add(L"https://bank.example/frame.html", "<input name=inner>")
+        .add(L"https://bank.example/login", "<iframe src=frame.html></iframe>");
+    auto page = load_page(site, L"https://bank.example/login");
+    auto tab = browser::create();
+    tab->show(page.get());
+    const browser_windows& windows = tab->create_windows(L"Bank");
+    ASSERT_EQ(1u, page->frames().size());
+    com_ptr<IDispatch> frame_disp;
+    ASSERT_EQ(S_OK, page->frames()[0]->get_Document(&frame_disp));
     window_owner lonely(L"Internet Explorer_Server", nullptr);
-    ASSERT_TRUE(server.hwnd && lonely.hwnd);
-
-    hvcom::com_object<windowed_document>* raw = nullptr;
-    ASSERT_EQ(S_OK, hvcom::com_object<windowed_document>::create_instance(&raw));
-    hvcom::com_ptr<hvcom::com_object<windowed_document>> doc(raw);
-    IUnknown* unknown = static_cast<IOleWindow*>(doc.get());
     const HWND unset = reinterpret_cast<HWND>(0x1234);
 
     const struct {
         const char* label;
-        HWND window;
-        HRESULT result;
+        IUnknown* document;
+        HWND window;       // the document's own window instead of the browser's page window
+        const wchar_t* fail;
         HRESULT expected;
         HWND tab;
     } cases[] = {
-        { "page view inside a tab", server.hwnd, S_OK, S_OK, tab.hwnd },
-        { "the tab window itself", tab.hwnd, S_OK, S_OK, tab.hwnd },
-        { "a window outside any tab", lonely.hwnd, S_OK, S_OK, nullptr },
-        { "above the tab", frame.hwnd, S_OK, S_OK, nullptr },
-        { "no window", reinterpret_cast<HWND>(0x5678), S_OK, S_OK, unset },
-        { "window refused", server.hwnd, E_ACCESSDENIED, E_ACCESSDENIED, unset },
+        { "the page", doc2(page.get()), nullptr, nullptr, S_OK, windows.tab() },
+        { "a frame shares the page window", frame_disp.get(), nullptr, nullptr, S_OK, windows.tab() },
+        { "the tab window itself", doc2(page.get()), windows.tab(), nullptr, S_OK, windows.tab() },
+        { "above the tab", doc2(page.get()), windows.frame(), nullptr, S_OK, nullptr },
+        { "a window outside any tab", doc2(page.get()), lonely.hwnd, nullptr, S_OK, nullptr },
+        { "a handle that is no window", doc2(page.get()), reinterpret_cast<HWND>(0x5678), nullptr, S_OK, unset },
+        { "window refused", doc2(page.get()), nullptr, L"GetWindow", E_FAIL, unset },
+        { "no window interface", doc2(page.get()), nullptr, L"IOleWindow", E_NOINTERFACE, unset },
     };
     for (const auto& c : cases) {
-        doc->hwnd = c.window;
-        doc->result = c.result;
+        page->set_window_handle(c.window);
+        page->faults().clear();
+        if (c.fail)
+            page->faults().fail(c.fail, c.fail[0] == L'I' ? E_NOINTERFACE : E_FAIL);
         HWND found = unset;
-        EXPECT_EQ(c.expected, GetTopLevelTab(unknown, &found)) << c.label;
+        EXPECT_EQ(c.expected, GetTopLevelTab(c.document, &found)) << c.label;
         EXPECT_EQ(c.tab, found) << c.label;
     }
-    HWND found = unset;
-    auto page = ie_standin::document::create(L"http://site.example/");   // no IOleWindow
-    EXPECT_EQ(E_NOINTERFACE, GetTopLevelTab(static_cast<IHTMLDocument2*>(page.get()), &found));
-    EXPECT_EQ(unset, found);
+    page->faults().clear();
+    page->set_window_handle(nullptr);
+    EXPECT_TRUE(traced('U', L"Plug in hwndtab = "));
+    EXPECT_TRUE(traced_failure(L"Utils", L"GetDocumentHWND(document, &window)"));
 }
