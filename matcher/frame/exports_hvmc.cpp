@@ -5,16 +5,17 @@
 #include "matcher/enrolment/enrol_flags.h"
 #include "matcher/frame/export_guard.h"
 #include "matcher/frame/library.h"
+#include "matcher/frame/version.h"
 
 extern "C" {
 
 HVMC_VersionInfo* HVMC_CALL HVMC_getVersionInfo(HVMC_VersionInfo* version)
 {
     if (version) {
-        version->major = 4;
-        version->minor = 2;
-        version->reserved = 0;
-        version->build = 1135;
+        version->major = HVMC_VERSION_MAJOR;
+        version->minor = HVMC_VERSION_MINOR;
+        version->reserved = HVMC_VERSION_SUB;
+        version->build = HVMC_VERSION_BUILD;
     }
     return version;
 }
