@@ -157,6 +157,21 @@ TEST_F(Drawing, StoredPlacementAndClampingToTheScreen)
     EXPECT_EQ(screen_right - 66 - 1, icon_corner().x);
 }
 
+TEST_F(Drawing, IconOfAnotherSizeGetsTheFrameStretched)
+{
+    init();
+    SetWindowPos(icon_, nullptr, 0, 0, 33, 33, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drawing_->update_state(sensor_idle);
+    ASSERT_EQ(0, drawing_->last_frame());
+    const dib_t& composed = drawing_->composed();
+    ASSERT_EQ(33, composed.width());
+    ASSERT_EQ(33, composed.height());
+    auto alpha = [&](int x, int y) { return composed.row(y)[4 * x + 3]; };
+    EXPECT_EQ(255, alpha(12, 12)) << "inside the tile";
+    EXPECT_EQ(0, alpha(32, 0)) << "beside the tile";
+    EXPECT_EQ(0, alpha(30, 30)) << "no badge on frame 0";
+}
+
 TEST_F(Drawing, DragStoresTheQuadrantOfTheIconCentre)
 {
     init();

@@ -478,6 +478,47 @@ TEST_F(Icon, TargetActiveRuleFindsTheTopLevelWindowAndTheTopmostMdiChild)
     RemovePropW(first, L"HVRAL_MDIType");
 }
 
+// Tabs of one process may run on different threads; each makes its icon at the same moment.
+TEST_F(Icon, IconsOfTabsOnTwoThreadsAreMadeTogether)
+{
+    struct tab_thread {
+        HANDLE start = nullptr;
+        bool created = false;
+        int frame = -1;
+        static DWORD WINAPI run(void* self)
+        {
+            auto* t = static_cast<tab_thread*>(self);
+            WaitForSingleObject(t->start, INFINITE);
+            browser_tree_t tree;
+            owner_window_t owner;
+            fficon_t icon;
+            t->created = icon.createwindow(owner, tree.tab);
+            t->frame = icon.drawing().last_frame();
+            return 0;
+        }
+    };
+    // Both threads find the window class missing.
+    icon_.reset();
+    ASSERT_TRUE(UnregisterClassW(L"HV_LocalAvatarClass", plugin_instance()));
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    tab_thread tabs[2];
+    HANDLE threads[2];
+    for (int i = 0; i < 2; ++i) {
+        tabs[i].start = start;
+        threads[i] = CreateThread(nullptr, 0, &tab_thread::run, &tabs[i], 0, nullptr);
+        ASSERT_NE(nullptr, threads[i]);
+    }
+    SetEvent(start);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, threads, TRUE, 30000));
+    for (int i = 0; i < 2; ++i) {
+        CloseHandle(threads[i]);
+        EXPECT_TRUE(tabs[i].created) << i;
+        EXPECT_EQ(0, tabs[i].frame) << i;
+    }
+    CloseHandle(start);
+    EXPECT_EQ(66, feedback_frame_size().cx);
+}
+
 // Personal mode: the same program run again with the setting on (its own test entry).
 class PersonalModeIcon : public Icon {
 protected:
