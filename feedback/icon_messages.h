@@ -1,18 +1,17 @@
 #pragma once
-// Registered window messages and window-property atoms of the feedback icon, each made once per
-// process on first use.
+// The feedback icon's window properties and the codes of "HV_ICM_REQUEST" (the registered
+// message between the icon window, its control and the communication window, which the agent
+// link registers with its other messages).
 #include <windows.h>
-
-// "HV_ICM_REQUEST": between the icon window, its control and the communication window (owner).
-UINT icm_request_message() noexcept;
-// "WM_HV_ACTIONREQUEST_FRHOOK": the agent's action requests (lParam 5: finger activity).
-UINT action_request_message() noexcept;
-// "WM_HV_AGENT_GAVATAR_ACTIVATION": to the agent's global avatar window.
-UINT gavatar_activation_message() noexcept;
 
 // "HVRAL_This" (the object of a window) and "HVRAL_MDIType" (7 marks an MDI child target).
 const wchar_t* this_property() noexcept;
 const wchar_t* mdi_type_property() noexcept;
+
+// "HV_ICM_REQUEST", "WM_HV_ACTIONREQUEST_FRHOOK" and "WM_HV_AGENT_GAVATAR_ACTIVATION".
+UINT icm_request_message() noexcept;
+UINT action_request_message() noexcept;
+UINT gavatar_activation_message() noexcept;
 
 // lParam codes of "HV_ICM_REQUEST".
 enum icm_request_t : LPARAM {

@@ -43,8 +43,8 @@ protected:
     // What the communication window does after a decision to show.
     void request_show(bool fingers, int32_t prompt = prompt_none)
     {
-        icon_->m_fAgentHasFingers = fingers;
-        icon_->m_fShowRequested = true;
+        icon_->set_agent_has_fingers(fingers);
+        icon_->set_show_requested(true);
         icon_->show_if_target_shown(prompt);
     }
     bool visible() const { return IsWindowVisible(icon_->window()) != FALSE; }
@@ -145,7 +145,7 @@ TEST_F(Icon, ShowRequestOnTheActiveTabShowsTheActivePicture)
     EXPECT_TRUE(icon_->active());
     EXPECT_TRUE(active_flag());
     EXPECT_EQ(6, frame()) << "idle, active, trained, mouse elsewhere";
-    EXPECT_TRUE(icon_->m_fShowRequested);
+    EXPECT_TRUE(icon_->show_requested());
     EXPECT_FALSE(balloon_shown()) << "no training prompt asked for";
     EXPECT_EQ(L"<none>", setting(counter_name));
 }
@@ -168,7 +168,7 @@ TEST_F(Icon, NoEnrolledFingersRefusesTheShowAndClearsTheRequest)
 {
     request_show(false);
     EXPECT_FALSE(visible());
-    EXPECT_FALSE(icon_->m_fShowRequested);
+    EXPECT_FALSE(icon_->show_requested());
     // So a later activation of the tab does not show it either.
     activate(WA_ACTIVE, 0);
     EXPECT_FALSE(visible());
@@ -176,7 +176,7 @@ TEST_F(Icon, NoEnrolledFingersRefusesTheShowAndClearsTheRequest)
 
 TEST_F(Icon, WithoutAShowRequestOnlyTheActiveStateIsKept)
 {
-    icon_->m_fAgentHasFingers = true;
+    icon_->set_agent_has_fingers(true);
     icon_->show(prompt_none);
     EXPECT_FALSE(visible());
     EXPECT_TRUE(icon_->active());
@@ -188,7 +188,7 @@ TEST_F(Icon, HiddenOrMinimisedTargetIsNotShown)
     ShowWindow(tree_->tab, SW_HIDE);
     request_show(true);
     EXPECT_FALSE(visible());
-    EXPECT_TRUE(icon_->m_fShowRequested) << "nothing ran";
+    EXPECT_TRUE(icon_->show_requested()) << "nothing ran";
 }
 
 TEST_F(Icon, HideHidesIconAndBalloonButKeepsTheRequest)
@@ -198,7 +198,7 @@ TEST_F(Icon, HideHidesIconAndBalloonButKeepsTheRequest)
     icon_->hide();
     EXPECT_FALSE(visible());
     EXPECT_FALSE(balloon_shown());
-    EXPECT_TRUE(icon_->m_fShowRequested);
+    EXPECT_TRUE(icon_->show_requested());
     EXPECT_TRUE(icon_->active());
 }
 
@@ -229,7 +229,7 @@ TEST_F(Icon, TrainingPromptNeedsFingersAndThePrompt)
 {
     request_show(true, prompt_none);
     EXPECT_FALSE(balloon_shown());
-    icon_->m_fShowRequested = true;
+    icon_->set_show_requested(true);
     icon_->show(prompt_training);
     EXPECT_TRUE(balloon_shown());
     // The balloon-hiding timer hides it.
@@ -534,7 +534,7 @@ TEST_F(PersonalModeIcon, RecognisedPageIsShownWithoutEnrolledFingers)
 {
     request_show(false, prompt_none);
     EXPECT_TRUE(visible());
-    EXPECT_TRUE(icon_->m_fShowRequested);
+    EXPECT_TRUE(icon_->show_requested());
     EXPECT_FALSE(balloon_shown());
 }
 
@@ -542,7 +542,7 @@ TEST_F(PersonalModeIcon, TrainingPromptWithoutEnrolledFingersIsRefused)
 {
     request_show(false, prompt_training);
     EXPECT_FALSE(visible());
-    EXPECT_FALSE(icon_->m_fShowRequested);
+    EXPECT_FALSE(icon_->show_requested());
     EXPECT_EQ(L"<none>", setting(counter_name));
 }
 
