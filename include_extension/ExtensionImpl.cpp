@@ -1,4 +1,5 @@
 // The browser helper object: construction, site and the connection to the browser's events.
+#define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
 #include "include_extension/ExtensionImpl.h"
 
 #include "feedback/browser_version.h"
@@ -9,6 +10,7 @@
 #include "support/com/init_order.h"
 #include "support/com/module_globals.h"
 #include "support/guid.h"
+#include "support/url.h"
 #include "trace/trace.h"
 
 namespace {
@@ -163,9 +165,9 @@ hvcom::com_ptr<IWebBrowser2> CExtensionImpl::site_browser()
     return browser;
 }
 
-std::wstring CExtensionImpl::site_url()
+std::wstring CExtensionImpl::site_url_for_trace()
 {
     hvcom::com_ptr<IWebBrowser2> browser;
     hvcom::query_from(m_punkWebBrowser.get(), browser);
-    return browser_location(browser.get());
+    return url_for_trace(browser_location(browser.get()));
 }

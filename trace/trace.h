@@ -61,4 +61,11 @@ public:
 #define HV_TRACE_CONCAT_INNER(a, b) a##b
 #define HV_TRACE_CONCAT(a, b) HV_TRACE_CONCAT_INNER(a, b)
 #define TRACE_FUNCTION(name) ::tracecore::trace_scope_t HV_TRACE_CONCAT(trace_scope_, __LINE__)(name)
-#define CHECK_HR(expr) ::check_hr((expr), __FILE__, __LINE__, #expr)
+// The name under which a source unit reports its failed calls. A unit that belongs to a named
+// part of the plug-in defines it before its first include, so that all of that part's files
+// report alike ("include_extension/ExtensionImpl" for every method of the browser helper
+// object, whichever file holds it); other units report their own file.
+#ifndef HV_TRACE_SOURCE
+#define HV_TRACE_SOURCE __FILE__
+#endif
+#define CHECK_HR(expr) ::check_hr((expr), HV_TRACE_SOURCE, __LINE__, #expr)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the second-stage score model table (matcher/score_model_table.cpp).
+"""Builds the second-stage score model table (matcher/verification/score_model_table.cpp).
 
 The second stage rewrites the per-minutia score of a probe/view match as
 
@@ -7,7 +7,7 @@ The second stage rewrites the per-minutia score of a probe/view match as
 
 over 1,544 rows (w, c0..c7), where t are eight statistics of the match normalised into
 [0, 1] (overlap area, view and probe minutiae in the overlap, pairs, per-minutia score,
-learned value, and the block-4 values of view and probe; see matcher/score_model.cpp).
+learned value, and the block-4 values of view and probe; see matcher/verification/score_model.cpp).
 The row count, the layout and five reference rows (rows 0 to 3 and the last row) are fixed
 by the model's format; everything else is our own data and comes from this script.
 
@@ -259,7 +259,7 @@ def quantile_from_top(values, share):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out_path = os.path.join(here, "..", "score_model_table.cpp")
+    out_path = os.path.join(here, "..", "verification", "score_model_table.cpp")
     d = Draws(SEED)
 
     genuine = [synthetic_match(d, True) for _ in range(TRAIN_PER_CLASS)]
@@ -399,7 +399,7 @@ def main():
         out.write("// The second-stage model: rows of (w, c0 .. c7). Rows 0 to 3 and the last row are the\n")
         out.write("// reference rows of the model's format; rows 4 to 7 cancel rows 0 to 3; the other rows\n")
         out.write("// are kernel centres fitted by the script (see its description).\n")
-        out.write('#include "matcher/score_model.h"\n\n')
+        out.write('#include "matcher/verification/score_model.h"\n\n')
         out.write("const float SS_modelTable[SS_MODEL_ROWS][SS_MODEL_COLUMNS] = {\n")
         for r, row in enumerate(rows):
             if r in REFERENCE_ROWS:

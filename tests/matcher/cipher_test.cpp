@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "matcher/cipher.h"
+#include "matcher/codec/cipher.h"
 
 namespace {
 

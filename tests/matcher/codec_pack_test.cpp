@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "feature_builder.h"
-#include "matcher/codec.h"
-#include "matcher/codec_internal.h"
+#include "matcher/codec/codec.h"
+#include "matcher/codec/codec_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "feature_builder.h"
-#include "matcher/codec.h"
+#include "matcher/codec/codec.h"
 
 namespace {
 

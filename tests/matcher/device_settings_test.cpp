@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "matcher/device_settings.h"
-#include "matcher/edition.h"
-#include "matcher/key_material.h"
-#include "matcher/library.h"
-#include "matcher/prob_map.h"
+#include "matcher/configuration/device_settings.h"
+#include "matcher/configuration/edition.h"
+#include "matcher/configuration/key_material.h"
+#include "matcher/frame/library.h"
+#include "matcher/configuration/prob_map.h"
 #include "matcher_registry.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "matcher/cipher.h"
+#include "matcher/codec/cipher.h"
 
 namespace {
 

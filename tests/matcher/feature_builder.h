@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "matcher/key_material.h"
+#include "matcher/configuration/key_material.h"
 
 struct built_minutia {
     int x;

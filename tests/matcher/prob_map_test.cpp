@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "matcher/prob_map.h"
-#include "matcher/settings.h"
+#include "matcher/configuration/prob_map.h"
+#include "matcher/configuration/settings.h"
 
 namespace {
 

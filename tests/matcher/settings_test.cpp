@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "matcher/context_settings.h"
-#include "matcher/key_material.h"
-#include "matcher/legacy_codes.h"
-#include "matcher/prob_map.h"
-#include "matcher/registry_records.h"
+#include "matcher/configuration/context_settings.h"
+#include "matcher/configuration/key_material.h"
+#include "matcher/frame/legacy_codes.h"
+#include "matcher/configuration/prob_map.h"
+#include "matcher/configuration/registry_records.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "matcher/context.h"
-#include "matcher/context_settings.h"
-#include "matcher/pairing.h"
-#include "matcher/pairing_math.h"
-#include "matcher/pairing_sets.h"
+#include "matcher/frame/context.h"
+#include "matcher/configuration/context_settings.h"
+#include "matcher/pairing/pairing.h"
+#include "matcher/pairing/pairing_math.h"
+#include "matcher/pairing/pairing_sets.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-// Translation of result codes to the legacy integers of the MC_ family.
-#pragma once
-
-#include <cstdint>
-
-#include "matcher/result_codes.h"
-
-int32_t MC_intTranslateResult(mc_result code);

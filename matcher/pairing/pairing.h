@@ -1,0 +1,73 @@
+// Minutiae pairing and alignment of a probe against one view: local structures, votes,
+// seeds, the seed search with least-squares refinement, and the chance-correspondence
+// scores. Pure arithmetic over the workspace; no system calls.
+#pragma once
+
+#include <cstdint>
+
+#include "matcher/pairing/lookup_tables.h"
+#include "matcher/frame/result_codes.h"
+#include "matcher/pairing/pairing_workspace.h"
+
+// Local structures of `set` into `out`; with `centreFilter` only minutiae whose type has
+// bit 0x40 are centres. 0x80070057 for more than 76 minutiae.
+int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MA_SetData& set,
+                                   int centreFilter, int32_t* outCount, MA_LocalStructure* out);
+
+// Fills ws->votes from the probe and view structures.
+int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                  const MC_LookupTables& tables);
+
+// One seed per view minutia (with the filter, per centre), best vote first.
+int32_t MC_intBuildSeedList(const MA_MatchSettings& s, int32_t probeCount, int centreFilter,
+                            const MA_SetData& view, const double (*votes)[matcher::kMaxMinutiae],
+                            MC_Seed* seeds, int32_t* seedCount);
+
+// Chance-correspondence score (stage 1) of `pairs` paired minutiae among `viewCount` and
+// `probeCount` in an overlap of `area`, with learned value `learned`.
+int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg, int32_t pairs,
+                                int32_t viewCount, int32_t probeCount, int32_t area, float learned,
+                                float* score);
+
+// Per-minutia score (stage 2) over the view overlap list and its pairs.
+int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, const MA_SetData& view,
+                           const MA_OverlapList& viewList, const MA_OverlapList& probeList,
+                           const MA_PairList& pairs, int32_t area, float* score);
+
+// Greedy pairing of the two overlap lists, the seed pair (list positions, -1 none) first.
+int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
+                        int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
+                        float angleToleranceDeg, MA_PairList* pairs);
+
+// Least squares (no translation) from source points to target points; *found = 0 when the
+// system is singular.
+int32_t AL_estimateTransform(int32_t n, const int32_t* sx, const int32_t* sy, const int32_t* tx,
+                             const int32_t* ty, MA_Matrix* m, int* found);
+
+// True when the matrix's singular values lie in [1 - t, 1 + t].
+bool AL_checkTransform(const MA_Matrix& m, float tolerance);
+
+void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const int32_t* y,
+                          int32_t* outX, int32_t* outY);
+
+// Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
+void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);
+
+// Full scoring of the alignment given by a seed pair and a matrix (the identity for the
+// plain seed alignment). Stage 1 or 2.
+int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t viewSeed,
+                             int32_t probeSeed, const MA_Matrix& matrix, float learned, int32_t stage,
+                             MC_MatchResult* result, MC_AlignmentRecord* alignment);
+
+// The search over ws->seeds; `alignment` (optional) receives the best alignment.
+int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* alignment,
+                                  MC_MatchResult* result, const MA_MatchSettings& s, float learned,
+                                  int32_t stage, float stopThreshold);
+
+// A match result with nothing found.
+void MC_intClearMatchResult(MC_MatchResult* result);
+
+// Which view minutiae lie in the overlap of an alignment, as its full scoring (stage 1)
+// determines it: inOverlap[j] becomes 1 or 0 for every view minutia j of ws->view.
+int32_t MC_intViewOverlapMembers(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                 const MC_AlignmentRecord& alignment, float learned, uint8_t* inOverlap);

@@ -1,0 +1,80 @@
+// Turning a feature record and the active settings into the matcher's working form.
+#include "matcher/pairing/pairing_sets.h"
+
+#include <cmath>
+#include <cstring>
+
+void MA_intLoadSet(const PF_FeatureRecord& record, MA_SetData* set)
+{
+    int n = record.count;
+    if (n < 0)
+        n = 0;
+    if (n > matcher::kMaxMinutiae)
+        n = matcher::kMaxMinutiae;
+    set->count = n;
+    for (int i = 0; i < n; ++i) {
+        const PF_Minutia& m = record.minutiae[i];
+        set->x[i] = m.x;
+        set->y[i] = m.y;
+        set->angle[i] = m.angle;
+        set->type[i] = m.type;
+        set->value[i] = m.value;
+    }
+    std::memcpy(set->occupancy, record.occupancy, sizeof set->occupancy);
+    set->recordFlags = record.flags;
+    MA_intFinishSet(set);
+}
+
+void MA_intFinishSet(MA_SetData* set)
+{
+    for (int i = 0; i < set->count; ++i) {
+        set->cosAngle[i] = std::cos(static_cast<double>(set->angle[i]));
+        set->sinAngle[i] = std::sin(static_cast<double>(set->angle[i]));
+    }
+    int32_t cells = 0;
+    int32_t runs = 0;
+    for (int row = 0; row < matcher::kGridRows; ++row) {
+        // A map byte holds its lowest column in the most significant bit: reversed, it is
+        // eight bits of the row mask.
+        uint32_t mask = 0;
+        for (int j = 0; j < 4; ++j) {
+            uint32_t b = set->occupancy[row * 4 + j];
+            b = ((b & 0xF0u) >> 4) | ((b & 0x0Fu) << 4);
+            b = ((b & 0xCCu) >> 2) | ((b & 0x33u) << 2);
+            b = ((b & 0xAAu) >> 1) | ((b & 0x55u) << 1);
+            mask |= b << (8 * j);
+        }
+        set->rowMask[row] = mask;
+        uint32_t left = mask;
+        while (left) {
+            const int first = __builtin_ctz(left);
+            const uint32_t from = left >> first;
+            const int length = from == ~0u ? 32 : __builtin_ctz(~from);
+            set->runRow[runs] = static_cast<int16_t>(row);
+            set->runFirst[runs] = static_cast<int16_t>(first);
+            set->runLast[runs] = static_cast<int16_t>(first + length - 1);
+            ++runs;
+            cells += length;
+            left = first + length >= 32 ? 0 : left & ~(((1u << length) - 1u) << first);
+        }
+    }
+    set->runCount = runs;
+    set->occupiedCells = cells;
+}
+
+MA_MatchSettings MA_intMatchSettings(const MC_ScalarBlock& b)
+{
+    MA_MatchSettings s;
+    s.tightFinalPairs = b.MC_9;
+    s.voteMethod = b.MC_10;
+    s.iterativeRefine = b.MC_12;
+    s.transformTolerance = b.MC_13;
+    s.structureRadius = b.MC_16;
+    s.distanceTolerance = b.MC_18;
+    s.angleToleranceDeg = b.MC_19;
+    s.minSeedVote = b.MC_21;
+    s.maxSeedRotationDeg = b.MC_22;
+    s.minOverlapArea = b.MC_23;
+    s.minOverlapFraction = b.MC_24;
+    return s;
+}

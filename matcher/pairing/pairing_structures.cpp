@@ -1,0 +1,302 @@
+// Local structures around every minutia, votes between structures of the two sets, and
+// the seed pairs the votes suggest.
+#include "matcher/pairing/pairing.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "matcher/pairing/quicksort.h"
+
+namespace {
+
+// Angle difference of two relative angles (hundredths of a radian) folded into [0, 314].
+inline int32_t folded_angle_difference(int32_t a, int32_t b)
+{
+    int32_t e = std::abs(a - b);
+    if (e > 628)
+        e -= 628;
+    if (e > 314)
+        e = 628 - e;
+    return e;
+}
+
+constexpr int kBucketSide = MA_NeighbourBuckets::kSide;
+
+inline int bucket_of(int32_t c)
+{
+    const int32_t b = (c + 8 * kBucketSide) >> 4;
+    return b < 0 ? 0 : (b >= kBucketSide ? kBucketSide - 1 : static_cast<int>(b));
+}
+
+// Every neighbour of the probe structures into its (u, v) bucket.
+void bucket_probe_neighbours(MC_MatchWorkspace* ws)
+{
+    MA_NeighbourBuckets& b = ws->probeBuckets;
+    int32_t next[kBucketSide * kBucketSide + 1] = {};
+    for (int r = 0; r < ws->probeStructureCount; ++r) {
+        const MA_LocalStructure& R = ws->probeStructures[r];
+        for (int q = 0; q < R.count; ++q)
+            ++next[bucket_of(R.neighbours[q].u) * kBucketSide + bucket_of(R.neighbours[q].v) + 1];
+    }
+    for (int c = 0; c < kBucketSide * kBucketSide; ++c)
+        next[c + 1] += next[c];
+    for (int c = 0; c <= kBucketSide * kBucketSide; ++c)
+        b.start[c] = next[c];
+    for (int r = 0; r < ws->probeStructureCount; ++r) {
+        const MA_LocalStructure& R = ws->probeStructures[r];
+        for (int q = 0; q < R.count; ++q) {
+            const MA_Neighbour& n = R.neighbours[q];
+            const int e = next[bucket_of(n.u) * kBucketSide + bucket_of(n.v)]++;
+            b.u[e] = n.u;
+            b.v[e] = n.v;
+            b.a[e] = n.a;
+            b.structure[e] = static_cast<uint8_t>(r);
+            b.position[e] = static_cast<uint8_t>(q);
+        }
+    }
+}
+
+// Ascending order of a few small numbers.
+void sort_small(uint8_t* p, int n)
+{
+    for (int i = 1; i < n; ++i) {
+        const uint8_t x = p[i];
+        int k = i;
+        for (; k > 0 && p[k - 1] > x; --k)
+            p[k] = p[k - 1];
+        p[k] = x;
+    }
+}
+
+// Neighbour-weight votes of view structure V against every probe structure R (the default
+// method). For each neighbour k of V the best neighbour of R is the one of largest weight, the
+// first in R's order among equals; only neighbours within 10 along u and v can weigh anything
+// (s < 101), and the buckets give just those. Each neighbour of R keeps the largest best weight
+// that chose it (the first k among equals). The sums and votes then run R by R and neighbour by
+// neighbour in their own order, so every vote is the same sum of the same terms as when each
+// pair (V, R) is taken alone; weights of 0 add nothing and are left out.
+void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const MA_LocalStructure& V,
+                     int32_t* tick)
+{
+    const MA_NeighbourBuckets& b = ws->probeBuckets;
+    MA_VoteScratch& sc = ws->voteScratch;
+    int votedCount = 0;
+    for (int k = 0; k < V.count; ++k, ++*tick) {
+        const MA_Neighbour& nk = V.neighbours[k];
+        int candidateCount = 0;
+        const int u0 = bucket_of(nk.u - 10), u1 = bucket_of(nk.u + 10);
+        const int v0 = bucket_of(nk.v - 10), v1 = bucket_of(nk.v + 10);
+        for (int bu = u0; bu <= u1; ++bu) {
+            for (int bv = v0; bv <= v1; ++bv) {
+                const int cell = bu * kBucketSide + bv;
+                for (int e = b.start[cell]; e < b.start[cell + 1]; ++e) {
+                    const int32_t du = b.u[e] - nk.u;
+                    if (du > 10 || du < -10)
+                        continue;
+                    const int32_t dv = b.v[e] - nk.v;
+                    if (dv > 10 || dv < -10)
+                        continue;
+                    const int32_t s = du * du + dv * dv;
+                    if (s >= 101)
+                        continue;
+                    const int r = b.structure[e];
+                    if (sc.stamp[r] != *tick) {
+                        sc.stamp[r] = *tick;
+                        sc.best[r] = 0.0;
+                        sc.bestPosition[r] = -1;
+                        sc.candidates[candidateCount++] = static_cast<uint8_t>(r);
+                    }
+                    double w = tables.distance_weight[s];
+                    if (w < sc.best[r])
+                        continue;
+                    const int32_t angle = folded_angle_difference(b.a[e], nk.a);
+                    w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
+                    const int q = b.position[e];
+                    if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
+                        sc.best[r] = w;
+                        sc.bestPosition[r] = q;
+                    }
+                }
+            }
+        }
+        for (int c = 0; c < candidateCount; ++c) {
+            const int r = sc.candidates[c];
+            const int q = sc.bestPosition[r];
+            if (q < 0 || !(sc.best[r] > sc.kept[r][q]))
+                continue;
+            if (sc.kept[r][q] == 0.0) {
+                if (sc.keptCount[r] == 0)
+                    sc.voted[votedCount++] = static_cast<uint8_t>(r);
+                sc.keptPositions[r][sc.keptCount[r]++] = static_cast<uint8_t>(q);
+            }
+            sc.kept[r][q] = sc.best[r];
+            sc.keptView[r][q] = nk.index;
+        }
+    }
+    sort_small(sc.voted, votedCount);
+    for (int i = 0; i < votedCount; ++i) {
+        const int r = sc.voted[i];
+        const MA_LocalStructure& R = ws->probeStructures[r];
+        uint8_t* positions = sc.keptPositions[r];
+        const int n = sc.keptCount[r];
+        sort_small(positions, n);
+        double sum = 0.0;
+        for (int j = 0; j < n; ++j)
+            sum += sc.kept[r][positions[j]];
+        for (int j = 0; j < n; ++j) {
+            const int q = positions[j];
+            ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * sc.kept[r][q];
+            sc.kept[r][q] = 0.0;
+        }
+        ws->votes[R.centre][V.centre] += sum;
+        sc.keptCount[r] = 0;
+    }
+}
+
+// Chance-score vote of one structure pair: its neighbours paired under the tolerances.
+int32_t vote_by_chance(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MA_LocalStructure& V,
+                       const MA_LocalStructure& R, int32_t area)
+{
+    const double tol = s.distanceTolerance;
+    const double cosTol = std::cos(static_cast<double>(s.angleToleranceDeg) * matcher::kPi / 180.0);
+    bool taken[matcher::kMaxMinutiae] = {};
+    int32_t pairs = 0;
+    for (int q = 0; q < R.count; ++q) {
+        const MA_Neighbour& nq = R.neighbours[q];
+        for (int k = 0; k < V.count; ++k) {
+            if (taken[k])
+                continue;
+            const MA_Neighbour& nk = V.neighbours[k];
+            const double du = nq.u - nk.u;
+            const double dv = nq.v - nk.v;
+            if (std::fabs(du) > tol || std::fabs(dv) > tol || du * du + dv * dv > tol * tol)
+                continue;
+            if (!(std::cos((nq.a - nk.a) / 100.0) > cosTol))
+                continue;
+            taken[k] = true;
+            ++pairs;
+            break;
+        }
+    }
+    float score = 0.0f;
+    const int32_t hr = AL_scoreCorrespondences(s.distanceTolerance, s.angleToleranceDeg, pairs,
+                                               V.count, R.count, area, 0.7f, &score);
+    if (hr < 0)
+        return hr;
+    ws->votes[R.centre][V.centre] = score;
+    return 0;
+}
+
+} // namespace
+
+int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MA_SetData& set,
+                                   int centreFilter, int32_t* outCount, MA_LocalStructure* out)
+{
+    *outCount = 0;
+    if (set.count < 0 || set.count > matcher::kMaxMinutiae)
+        return MC_E_INVALIDARG;
+    const int n = set.count;
+    for (int i = 0; i < n; ++i) {
+        ws->distance[i][i] = 0.0;
+        for (int j = i + 1; j < n; ++j) {
+            // x is a running sum of deltas and may lie far beyond the grid: square in double.
+            const double dx = static_cast<double>(set.x[j]) - set.x[i];
+            const double dy = static_cast<double>(set.y[j]) - set.y[i];
+            const double d = std::sqrt(dx * dx + dy * dy);
+            ws->distance[i][j] = d;
+            ws->distance[j][i] = d;
+        }
+    }
+    const double radius = s.structureRadius;
+    int32_t count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (centreFilter && !(set.type[i] & 0x40))
+            continue;
+        MA_LocalStructure& st = out[count++];
+        st.centre = i;
+        st.reserved = 0;
+        st.count = 0;
+        const double c = set.cosAngle[i];
+        const double sn = set.sinAngle[i];
+        for (int j = 0; j < n; ++j) {
+            if (j == i || !(ws->distance[i][j] < radius))
+                continue;
+            const double dx = set.x[j] - set.x[i];
+            const double dy = set.y[j] - set.y[i];
+            MA_Neighbour& nb = st.neighbours[st.count++];
+            nb.u = static_cast<int32_t>(dx * c + dy * sn);
+            nb.v = static_cast<int32_t>(dy * c - dx * sn);
+            nb.a = static_cast<int32_t>(100.0 * (static_cast<double>(set.angle[j]) - set.angle[i]));
+            nb.index = j;
+        }
+    }
+    *outCount = count;
+    return 0;
+}
+
+int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                  const MC_LookupTables& tables)
+{
+    std::memset(ws->votes, 0, sizeof ws->votes);
+    if (s.voteMethod == 0) {
+        bucket_probe_neighbours(ws);
+        MA_VoteScratch& sc = ws->voteScratch;
+        for (int r = 0; r < matcher::kMaxMinutiae; ++r)
+            sc.stamp[r] = -1;
+        std::memset(sc.kept, 0, sizeof sc.kept[0] * ws->probeStructureCount);
+        std::memset(sc.keptCount, 0, sizeof sc.keptCount);
+        int32_t tick = 0;
+        for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
+            const MA_LocalStructure& V = ws->viewStructures[vi];
+            if (V.count > 0)
+                vote_by_weights(ws, tables, V, &tick);
+        }
+        return 0;
+    }
+    const int32_t area = static_cast<int32_t>(matcher::kPi * s.structureRadius * s.structureRadius);
+    for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
+        const MA_LocalStructure& V = ws->viewStructures[vi];
+        if (V.count == 0)
+            continue;
+        for (int ri = 0; ri < ws->probeStructureCount; ++ri) {
+            const MA_LocalStructure& R = ws->probeStructures[ri];
+            if (R.count == 0)
+                continue;
+            const int32_t hr = vote_by_chance(ws, s, V, R, area);
+            if (hr < 0)
+                return hr;
+        }
+    }
+    return 0;
+}
+
+int32_t MC_intBuildSeedList(const MA_MatchSettings& s, int32_t probeCount, int centreFilter,
+                            const MA_SetData& view, const double (*votes)[matcher::kMaxMinutiae],
+                            MC_Seed* seeds, int32_t* seedCount)
+{
+    int32_t count = 0;
+    const double floor = s.minSeedVote;
+    for (int j = 0; j < view.count; ++j) {
+        if (centreFilter && !(view.type[j] & 0x40))
+            continue;
+        int32_t bestProbe = -1;
+        double best = 0.0;
+        for (int i = 0; i < probeCount; ++i) {
+            const double v = votes[i][j];
+            if (v > floor && (bestProbe < 0 || v > best)) {
+                best = v;
+                bestProbe = i;
+            }
+        }
+        seeds[count].probe = bestProbe;
+        seeds[count].view = j;
+        seeds[count].vote = bestProbe >= 0 ? static_cast<float>(best) : 0.0f;
+        ++count;
+    }
+    MC_quicksort(seeds, static_cast<size_t>(count), [](const MC_Seed& a, const MC_Seed& b) {
+        return a.vote > b.vote ? -1 : (a.vote < b.vote ? 1 : 0);
+    });
+    *seedCount = count;
+    return 0;
+}
