@@ -2,12 +2,12 @@
 // activation rules.
 #include "feedback/fficon.h"
 
+#include "agent/window_description.h"
 #include "feedback/gavatar.h"
 #include "feedback/icon_messages.h"
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
-#include "feedback/window_description.h"
 #include "support/com/com_error.h"
 #include "support/format_text.h"
 #include "support/settings.h"
@@ -104,7 +104,7 @@ bool fficon_t::createwindow(HWND owner, HWND target) noexcept
                                       target, nullptr, plugin_instance(), this);
         if (!window) {
             const HRESULT error = HRESULT_FROM_WIN32(GetLastError());
-            trace_werror(wsformat_wstr(L"cannot create icon for %s", window_description(owner)).c_str(), error);
+            trace_error(("cannot create icon for " + ffagent::window_for_trace(owner)).c_str(), error);
             return false;
         }
         m_fingeranim.bind(window, finger_animation_ms, FINGERANIM);
@@ -342,7 +342,7 @@ void fficon_t::show_as_active(bool active)
 {
     TRACE_FUNCTION("fficon_t::show_as_active");
     if (trace_is_on())
-        trace_printf("bactive_ = %d, halignwindow = %ls", active ? 1 : 0, window_description(halignwindow).c_str());
+        trace_printf("bactive_ = %d, halignwindow = %s", active ? 1 : 0, ffagent::window_for_trace(halignwindow).c_str());
     if (active)
         notify_gavatar_active(halignwindow);
     else
