@@ -98,9 +98,8 @@ void fficon_t::targetmsg(UINT message, WPARAM wparam, LPARAM lparam)
         return;
     }
     case WM_WINDOWPOSCHANGED: {
+        // The forwarded message carries no WINDOWPOS (lParam 0), so there are no flags to trace.
         TRACE_FUNCTION("targetmsg::WM_WINDOWPOSCHANGED");
-        if (trace_category_on(trace_window_messages) && lparam)
-            trace_printf("flags %04x", reinterpret_cast<const WINDOWPOS*>(lparam)->flags);
         if (is_target_shown(halignwindow))
             redraw();
         else
