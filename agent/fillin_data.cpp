@@ -6,30 +6,13 @@ namespace ffagent {
 namespace {
 
 // One key in the given direction; a key that is missing on reading leaves the field as it is.
-void field(ims::CInMemStorage& storage, ims::CSSection* section, const char* key, int32_t& value, serialize_t direction)
+template <class Value>
+void field(ims::CInMemStorage& storage, ims::CSSection* section, const char* key, Value& value, serialize_t direction)
 {
     if (direction == serialize_t::read)
-        storage.read_int_value(section, key, value);
+        storage.read_value(section, key, value);
     else
-        storage.write_int_value(section, key, value);
-}
-
-void field(ims::CInMemStorage& storage, ims::CSSection* section, const char* key, std::wstring& value,
-           serialize_t direction)
-{
-    if (direction == serialize_t::read)
-        storage.read_wstring_value(section, key, value);
-    else
-        storage.write_wstring_value(section, key, value);
-}
-
-void field(ims::CInMemStorage& storage, ims::CSSection* section, const char* key, std::string& value,
-           serialize_t direction)
-{
-    if (direction == serialize_t::read)
-        storage.read_string_value(section, key, value);
-    else
-        storage.write_string_value(section, key, value);
+        storage.write_value(section, key, value);
 }
 
 }  // namespace

@@ -11,14 +11,13 @@
 namespace ffagent {
 namespace {
 
-bool read_token_information(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer)
+// A token's user or primary group: a SID of at most SECURITY_MAX_SID_SIZE bytes behind its header.
+template <class Record>
+bool read_token_record(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer)
 {
+    buffer.assign(sizeof(Record) + SECURITY_MAX_SID_SIZE, 0);
     DWORD size = 0;
-    GetTokenInformation(token, kind, nullptr, 0, &size);
-    if (size == 0)
-        return false;
-    buffer.resize(size);
-    return GetTokenInformation(token, kind, buffer.data(), size, &size) != FALSE;
+    return GetTokenInformation(token, kind, buffer.data(), static_cast<DWORD>(buffer.size()), &size) != FALSE;
 }
 
 bool well_known_sid(WELL_KNOWN_SID_TYPE type, std::vector<BYTE>& sid)
@@ -63,8 +62,8 @@ bool object_security_t::build(kind_t kind)
     win::unique_handle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return false;
-    if (!read_token_information(token.get(), TokenUser, user_) ||
-        !read_token_information(token.get(), TokenPrimaryGroup, group_) ||
+    if (!read_token_record<TOKEN_USER>(token.get(), TokenUser, user_) ||
+        !read_token_record<TOKEN_PRIMARY_GROUP>(token.get(), TokenPrimaryGroup, group_) ||
         !well_known_sid(WinLocalSystemSid, system_sid_) || !well_known_sid(WinBuiltinAdministratorsSid, administrators_sid_))
         return false;
     const PSID user = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;

@@ -108,39 +108,47 @@ bool CInMemStorage::write_wstring_value(CSSection* section, const char* name, co
     return set_value(section, name, &block, kind_wstring);
 }
 
-bool CInMemStorage::read_int_value(CSSection* section, const char* name, int32_t& target)
+bool CInMemStorage::value_payload(CSSection* section, const char* name, const uint8_t*& bytes, uint32_t& length)
 {
     const CSValue* value = entry_as<CSValue>(find_entry(section, name), entry_value);
     if (!value)
         return false;
+    bytes = value->payload().data(&length);
+    return true;
+}
+
+bool CInMemStorage::read_int_value(CSSection* section, const char* name, int32_t& target)
+{
+    const uint8_t* bytes = nullptr;
     uint32_t length = 0;
-    const uint8_t* bytes = value->payload().data(&length);
+    if (!value_payload(section, name, bytes, length))
+        return false;
     uint8_t merged[4];
     put_u32(merged, static_cast<uint32_t>(target));
-    std::memcpy(merged, bytes, std::min<uint32_t>(length, 4));
+    if (length)
+        std::memcpy(merged, bytes, std::min<uint32_t>(length, 4));
     target = static_cast<int32_t>(get_u32(merged));
     return true;
 }
 
 bool CInMemStorage::read_string_value(CSSection* section, const char* name, std::string& target)
 {
-    const CSValue* value = entry_as<CSValue>(find_entry(section, name), entry_value);
-    if (!value)
-        return false;
+    const uint8_t* bytes = nullptr;
     uint32_t length = 0;
-    const char* bytes = reinterpret_cast<const char*>(value->payload().data(&length));
+    if (!value_payload(section, name, bytes, length))
+        return false;
     const void* end = length ? std::memchr(bytes, 0, length) : nullptr;
-    target.assign(bytes, end ? static_cast<const char*>(end) - bytes : length);
+    const uint32_t text_length = end ? static_cast<uint32_t>(static_cast<const uint8_t*>(end) - bytes) : length;
+    target.assign(reinterpret_cast<const char*>(bytes), text_length);
     return true;
 }
 
 bool CInMemStorage::read_wstring_value(CSSection* section, const char* name, std::wstring& target)
 {
-    const CSValue* value = entry_as<CSValue>(find_entry(section, name), entry_value);
-    if (!value)
-        return false;
+    const uint8_t* bytes = nullptr;
     uint32_t length = 0;
-    const uint8_t* bytes = value->payload().data(&length);
+    if (!value_payload(section, name, bytes, length))
+        return false;
     target.clear();
     for (uint32_t i = 0; i + 1 < length; i += 2) {
         const wchar_t unit = static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));

@@ -61,6 +61,26 @@ public:
     // UTF-16LE units up to the first 0 unit or the payload's end.
     bool read_wstring_value(CSSection* section, const char* name, std::wstring& target);
 
+    // The typed writers and readers by the type of the value.
+    bool write_value(CSSection* section, const char* name, int32_t value) { return write_int_value(section, name, value); }
+    bool write_value(CSSection* section, const char* name, const std::string& text)
+    {
+        return write_string_value(section, name, text);
+    }
+    bool write_value(CSSection* section, const char* name, const std::wstring& text)
+    {
+        return write_wstring_value(section, name, text);
+    }
+    bool read_value(CSSection* section, const char* name, int32_t& target) { return read_int_value(section, name, target); }
+    bool read_value(CSSection* section, const char* name, std::string& target)
+    {
+        return read_string_value(section, name, target);
+    }
+    bool read_value(CSSection* section, const char* name, std::wstring& target)
+    {
+        return read_wstring_value(section, name, target);
+    }
+
     // The sections array "profileitems".
     // Its first section, the position moved to the second; false when there is none.
     bool first_profileitem(CSSection* section, CSSectionsArray*& array, CSSection*& item);
@@ -79,6 +99,8 @@ public:
     static uint32_t save(const CInMemStorage& storage, memoryblock& block);
 
 private:
+    // The payload of the value under the name, whatever its kind; false for no value.
+    bool value_payload(CSSection* section, const char* name, const uint8_t*& bytes, uint32_t& length);
     CSSection& section_or_root(CSSection* section) noexcept { return section ? *section : root_; }
 
     CSSection root_;

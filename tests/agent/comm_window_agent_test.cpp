@@ -108,6 +108,34 @@ TEST_F(LinkWithAgent, ASendDataNoticeReachesItsSlotWithTheFillInData)
     EXPECT_EQ(L"j.doe", link_.senddata.datatofillin.profileitems[0].value);
 }
 
+TEST_F(LinkWithAgent, EveryNoticeKindArrivesFromTheAgentProcess)
+{
+    ims::CInMemStorage aborted;
+    aborted.write_int_value(nullptr, ffagent::keys::requestID, 41);
+    ims::CInMemStorage version;
+    version.write_int_value(nullptr, ffagent::keys::version, 0x42FF);
+    ims::CInMemStorage highlight;
+    highlight.write_int_value(nullptr, ffagent::keys::requestID, 43);
+    highlight.write_int_value(nullptr, ffagent::keys::accID, 12);
+    highlight.write_int_value(nullptr, ffagent::keys::highlightagent, 2);
+    ims::CInMemStorage senddata;
+    senddata.write_int_value(nullptr, ffagent::keys::requestID, 44);
+    senddata.write_wstring_value(nullptr, ffagent::keys::manifestasstring, L"<manifest/>");
+
+    agent_.notice(tab_, 1, saved(aborted));
+    agent_.notice(tab_, 2, saved(version));
+    agent_.notice(tab_, 3, saved(highlight));
+    agent_.notice(tab_, 4, saved(senddata));
+    EXPECT_THAT(link_.calls, ElementsAre("onrequestaborted", "onhvagentversion", "onhighlight", "onsenddata"));
+    EXPECT_EQ(41, link_.aborted.requestID);
+    EXPECT_EQ(0x42FF, link_.version.version);
+    EXPECT_EQ(43, link_.highlight.requestID);
+    EXPECT_EQ(12, link_.highlight.accID);
+    EXPECT_EQ(2, link_.highlight.highlightagent);
+    EXPECT_EQ(44, link_.senddata.requestID);
+    EXPECT_EQ(L"<manifest/>", link_.senddata.manifestasstring);
+}
+
 TEST_F(LinkWithAgent, HostileOrMissingNoticeSectionsGiveTheDefaults)
 {
     ims::CInMemStorage storage;

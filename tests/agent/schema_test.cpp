@@ -10,6 +10,7 @@
 #include "agent/notices.h"
 #include "agent/requests.h"
 #include "serialization/in_mem_storage.h"
+#include "tests/serialization/storage_bytes.h"
 
 using namespace ffagent;
 using ::testing::ElementsAreArray;
@@ -18,8 +19,10 @@ using ::testing::SizeIs;
 
 namespace {
 
-using bytes_t = std::vector<uint8_t>;
-namespace ims = serialization::StorageNamed::InMemStorageSpace;
+using storage_test::block_of;
+using storage_test::bytes_of;
+using storage_test::bytes_t;
+namespace ims = storage_test::ims;
 
 // The storage's encoding written out by hand, for short entries (counts and lengths below 64).
 struct golden_t {
@@ -67,20 +70,6 @@ struct golden_t {
             "targetwnd").int_value(target);
     }
 };
-
-bytes_t bytes_of(const serialization::memoryblock& block)
-{
-    uint32_t size = 0;
-    const uint8_t* data = block.data(&size);
-    return data ? bytes_t(data, data + size) : bytes_t();
-}
-
-serialization::memoryblock block_of(const bytes_t& bytes)
-{
-    serialization::memoryblock block;
-    block.assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return block;
-}
 
 serialization::memoryblock saved(const ims::CInMemStorage& storage)
 {
