@@ -66,3 +66,8 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
 
 // A match result with nothing found.
 void MC_intClearMatchResult(MC_MatchResult* result);
+
+// Which view minutiae lie in the overlap of an alignment, as its full scoring (stage 1)
+// determines it: inOverlap[j] becomes 1 or 0 for every view minutia j of ws->view.
+int32_t MC_intViewOverlapMembers(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                 const MC_AlignmentRecord& alignment, float learned, uint8_t* inOverlap);

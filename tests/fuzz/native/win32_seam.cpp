@@ -493,6 +493,17 @@ DWORD ExpandEnvironmentStringsW(LPCWSTR text, LPWSTR buffer, DWORD size)
     return static_cast<DWORD>(out.size() + 1);
 }
 
+// Every address belongs to the one module of the process, the fuzz program.
+BOOL GetModuleHandleExW(DWORD, LPCWSTR, HMODULE* module)
+{
+    if (!module) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *module = reinterpret_cast<HMODULE>(&state());
+    return TRUE;
+}
+
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
 {
     const std::wstring name = L"C:\\Program Files\\Halvorn\\bin\\fuzz.exe";

@@ -199,6 +199,9 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int length, L
 // --- environment, modules, system folder ---
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
 DWORD ExpandEnvironmentStringsW(LPCWSTR text, LPWSTR buffer, DWORD size);
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 HMODULE LoadLibraryW(LPCWSTR file_name);
