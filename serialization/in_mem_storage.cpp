@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -102,9 +103,14 @@ bool CInMemStorage::write_string_value(CSSection* section, const char* name, con
 
 bool CInMemStorage::write_wstring_value(CSSection* section, const char* name, const std::wstring& text)
 {
-    // wchar_t is one UTF-16LE unit on this platform.
-    static_assert(sizeof(wchar_t) == 2, "UTF-16 wide text");
-    const fake_memblock_t block(text.c_str(), static_cast<uint32_t>(2 * text.size() + 2));
+    // UTF-16LE units and the terminating 0 unit, unit by unit as the reader takes them (so the
+    // bytes do not depend on how wide wchar_t is where this is built).
+    std::vector<uint8_t> units(2 * text.size() + 2, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        units[2 * i] = static_cast<uint8_t>(text[i]);
+        units[2 * i + 1] = static_cast<uint8_t>(static_cast<uint32_t>(text[i]) >> 8);
+    }
+    const fake_memblock_t block(units.data(), static_cast<uint32_t>(units.size()));
     return set_value(section, name, &block, kind_wstring);
 }
 

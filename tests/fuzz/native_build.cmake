@@ -81,6 +81,23 @@ target_link_libraries(hv_fuzz_manifest PUBLIC hv_fuzz_support expat)
 add_library(hv_fuzz_quicklinks STATIC include_extension/quicklinks.cpp)
 target_link_libraries(hv_fuzz_quicklinks PUBLIC hv_fuzz_support)
 
+add_library(hv_fuzz_serialization STATIC
+    serialization/running_ptr.cpp
+    serialization/storage_entries.cpp
+    serialization/in_mem_storage.cpp)
+target_include_directories(hv_fuzz_serialization PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(hv_fuzz_serialization PUBLIC hv_boost hv_build_flags)
+
+add_library(hv_fuzz_notices STATIC agent/fillin_data.cpp agent/notices.cpp)
+target_link_libraries(hv_fuzz_notices PUBLIC hv_fuzz_serialization)
+
+add_library(hv_fuzz_lookup_cache STATIC
+    include_extension/lookup_cache.cpp
+    agent/shared_section.cpp
+    manifest/url_split.cpp
+    ${HV_FUZZ_DIR}/native/object_security_standin.cpp)
+target_link_libraries(hv_fuzz_lookup_cache PUBLIC hv_fuzz_support)
+
 # The codec tests' item builder: seeds, and the enciphering of fuzzed plain items.
 add_library(hv_fuzz_feature_builder STATIC tests/matcher/feature_builder.cpp)
 target_include_directories(hv_fuzz_feature_builder PUBLIC ${CMAKE_SOURCE_DIR}/tests/matcher)
@@ -102,6 +119,9 @@ hv_fuzz_target(prob_map_text hvmatch_core hvmatch_keys_builtin)
 hv_fuzz_target(registry_records hvmatch_core hvmatch_keys_builtin)
 hv_fuzz_target(manifest_reader hv_fuzz_manifest)
 hv_fuzz_target(quicklink_file hv_fuzz_quicklinks)
+hv_fuzz_target(named_storage hv_fuzz_serialization)
+hv_fuzz_target(agent_notices hv_fuzz_notices)
+hv_fuzz_target(lookup_cache hv_fuzz_lookup_cache)
 
 # The list tools/fuzz.sh runs.
 file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
@@ -110,7 +130,9 @@ foreach(name IN LISTS HV_FUZZ_TARGETS)
 endforeach()
 
 # Writes the seed corpora from the tests' own fixtures (tools/fuzz.sh seeds).
-add_executable(fuzz_make_seeds ${HV_FUZZ_DIR}/seeds/make_seeds.cpp tests/manifest/sample_manifests.cpp)
+add_executable(fuzz_make_seeds ${HV_FUZZ_DIR}/seeds/make_seeds.cpp tests/manifest/sample_manifests.cpp
+                               tests/standins/agent/lookup_cache_image.cpp)
 target_include_directories(fuzz_make_seeds PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(fuzz_make_seeds PRIVATE hv_fuzz_feature_builder hvmatch_keys_builtin hv_build_flags)
+target_link_libraries(fuzz_make_seeds PRIVATE hv_fuzz_feature_builder hvmatch_keys_builtin hv_fuzz_notices
+                                              hv_build_flags)
 target_link_options(fuzz_make_seeds PRIVATE -fsanitize=fuzzer-no-link)

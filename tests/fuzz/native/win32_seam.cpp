@@ -152,6 +152,7 @@ struct object_t {
 struct view_t {
     std::shared_ptr<section_t> section;   // views of a section keep it alive
     bool owns_copy = false;
+    size_t length = 0;
 };
 
 struct seam_state {
@@ -723,7 +724,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low,
         void* view = o->section->bytes.get() + offset;
         if (state().views.count(view))
             seam_fault("MapViewOfFile: two views at one address are not modelled");
-        state().views[view] = view_t{o->section, false};
+        state().views[view] = view_t{o->section, false, length};
         return view;
     }
     uint8_t* copy = static_cast<uint8_t*>(std::malloc(length));
@@ -732,7 +733,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low,
         return nullptr;
     }
     std::memcpy(copy, o->file->bytes.data() + offset, length);
-    state().views[copy] = view_t{nullptr, true};
+    state().views[copy] = view_t{nullptr, true, length};
     return copy;
 }
 
@@ -745,6 +746,24 @@ BOOL UnmapViewOfFile(LPCVOID view)
         std::free(const_cast<void*>(view));
     state().views.erase(it);
     return TRUE;
+}
+
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length)
+{
+    auto it = state().views.find(address);
+    if (it == state().views.end() || !info || length < sizeof *info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::memset(info, 0, sizeof *info);
+    info->BaseAddress = const_cast<void*>(address);
+    info->AllocationBase = const_cast<void*>(address);
+    info->AllocationProtect = PAGE_READONLY;
+    info->RegionSize = it->second.length;
+    info->State = MEM_COMMIT;
+    info->Protect = PAGE_READONLY;
+    info->Type = MEM_MAPPED;
+    return sizeof *info;
 }
 
 BOOL CloseHandle(HANDLE handle)
@@ -783,3 +802,5 @@ LONG GetWindowLongW(HWND, int) { return 0; }
 LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
 LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+
+LONG InterlockedExchange(LONG volatile* target, LONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
+#include "agent/message_keys.h"
+#include "agent/notices.h"
 #include "feature_builder.h"
 #include "matcher/codec/codec.h"
 #include "matcher/configuration/key_material.h"
 #include "matcher/configuration/registry_records.h"
 #include "tests/manifest/sample_manifests.h"
+#include "tests/standins/agent/lookup_cache_image.h"
 
 namespace {
 
@@ -198,6 +203,117 @@ void quicklink_seeds()
                            "manifest=%APPDATA%\\Halvorn\\TAV\\Templates\\env.xml\ntavdlgpaths=%ProgramFiles%\n"));
 }
 
+// --- named-storage blocks and the agent's notices ---
+
+namespace ims = serialization::StorageNamed::InMemStorageSpace;
+namespace keys = ffagent::keys;
+
+std::string saved(const ims::CInMemStorage& storage)
+{
+    serialization::memoryblock block;
+    ims::CInMemStorage::save(storage, block);
+    uint32_t size = 0;
+    const uint8_t* data = block.data(&size);
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+ffagent::datatofillin_t sample_fillin()
+{
+    ffagent::datatofillin_t data;
+    data.operation = 2;
+    data.profileindex = 4;
+    data.profilename = L"Work \u00E9";
+    data.qlinkname = L"Bank";
+    data.submitprofile = 1;
+    data.updatedate = "2024-05-01";
+    data.formindex = 1;
+    ffagent::profileitem_t user;
+    user.value_op = 1;
+    user.displayname_op = 2;
+    user.displayname = L"User";
+    user.value = L"j.doe";
+    user.dbname = "username";
+    user.memid = 5;
+    ffagent::profileitem_t password;
+    password.value = L"s3cr\u00E9t";
+    password.dbname = "password";
+    data.profileitems = {user, password};
+    return data;
+}
+
+void storage_seeds()
+{
+    std::vector<std::pair<std::string, std::string>> blocks;
+    {
+        ims::CInMemStorage s;
+        s.write_int_value(nullptr, keys::requestID, 42);
+        blocks.emplace_back("requestaborted", saved(s));
+    }
+    {
+        ims::CInMemStorage s;
+        s.write_int_value(nullptr, keys::version, 0x4300);
+        blocks.emplace_back("version", saved(s));
+    }
+    {
+        ims::CInMemStorage s;
+        s.write_int_value(nullptr, keys::requestID, 43);
+        s.write_int_value(nullptr, keys::accID, 12);
+        s.write_int_value(nullptr, keys::highlightagent, 2);
+        blocks.emplace_back("highlight", saved(s));
+    }
+    {
+        ims::CInMemStorage s;
+        s.write_int_value(nullptr, keys::requestID, 44);
+        s.write_wstring_value(nullptr, keys::manifestasstring, L"<manifest><forms><form/></forms></manifest>");
+        ffagent::datatofillin_t data = sample_fillin();
+        data.serialize(s, s.top_section(keys::datatofillin, true), ffagent::serialize_t::write);
+        blocks.emplace_back("senddata", saved(s));
+    }
+    {
+        // A request as the plug-in sends one: a header section, a nested section, every entry type.
+        ims::CInMemStorage s;
+        ims::CSSection* header = s.top_section(keys::callheader, true);
+        s.write_int_value(header, keys::requestID, 7);
+        s.write_int_value(header, keys::targetwnd, 0x1234);
+        ims::CSSection* profile = s.top_section(keys::manifestprofileID, true);
+        s.write_wstring_value(profile, keys::manifestfilename, L"C:\\m\\bank.xml");
+        s.write_int_value(profile, keys::currentformindex, 0);
+        s.write_string_value(nullptr, keys::newmanifestasstring, "<manifest/>");
+        const uint32_t rect[4] = {1, 2, 300, 400};
+        const serialization::fake_memblock_t rect_block(rect, sizeof rect);
+        s.set_value(nullptr, keys::accIDrect, &rect_block, ims::kind_bytes);
+        auto values = boost::make_shared<ims::CSValuesArray>();
+        values->set_kind(ims::kind_string);
+        values->elements().resize(2);
+        values->elements()[0].assign("one", 4);
+        values->elements()[1].assign("two", 4);
+        s.put_entry(nullptr, "values", values);
+        blocks.emplace_back("request", saved(s));
+    }
+    for (const auto& [name, bytes] : blocks) {
+        write_seed("named_storage", name, bytes);
+        write_seed("agent_notices", name, bytes);
+    }
+}
+
+// --- the agent's URL lookup cache ---
+
+void lookup_cache_seeds()
+{
+    using agent_standin::cache_entry_t;
+    using agent_standin::lookup_cache_image_t;
+    const char* target = "lookup_cache";
+    const lookup_cache_image_t one({{"bank.example", "C:\\m\\", "bank.xml", false}});
+    write_seed(target, "one-entry", one.bytes());
+    const lookup_cache_image_t several({{"bank.example", "C:\\m\\", "bank.xml", false},
+                                        {"bank.example", "C:\\m\\", "bank.xml", true},
+                                        {"bank.example", "C:\\m\\", "bank.xml", false},
+                                        {"other.example", "C:\\m\\", "other.xml", false},
+                                        {"bank.example", "C:\\t\\", "second.xml", false},
+                                        {"", "C:\\m\\", "empty-key.xml", false}});
+    write_seed(target, "several", several.bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -212,5 +328,7 @@ int main(int argc, char** argv)
     record_seeds();
     manifest_seeds();
     quicklink_seeds();
+    storage_seeds();
+    lookup_cache_seeds();
     return 0;
 }

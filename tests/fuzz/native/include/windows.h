@@ -103,6 +103,26 @@ typedef struct _OSVERSIONINFOW {
     WCHAR szCSDVersion[128];
 } OSVERSIONINFOW, *LPOSVERSIONINFOW;
 
+typedef struct _SECURITY_DESCRIPTOR {
+    BYTE Revision;
+    BYTE Sbz1;
+    WORD Control;
+    PVOID Owner;
+    PVOID Group;
+    PVOID Sacl;
+    PVOID Dacl;
+} SECURITY_DESCRIPTOR;
+
+typedef struct _MEMORY_BASIC_INFORMATION {
+    PVOID BaseAddress;
+    PVOID AllocationBase;
+    DWORD AllocationProtect;
+    SIZE_T RegionSize;
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+} MEMORY_BASIC_INFORMATION, *PMEMORY_BASIC_INFORMATION;
+
 #define TRUE 1
 #define FALSE 0
 
@@ -154,6 +174,19 @@ typedef struct _OSVERSIONINFOW {
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000
 #define PAGE_READONLY 0x02
 #define PAGE_READWRITE 0x04
+#define PAGE_NOACCESS 0x01
+#define PAGE_GUARD 0x100
+#define MEM_COMMIT 0x1000
+#define MEM_MAPPED 0x40000
+#define SYNCHRONIZE 0x00100000L
+#define READ_CONTROL 0x00020000L
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
+#define MUTEX_MODIFY_STATE 0x0001
+#define MUTEX_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | SYNCHRONIZE | 0x0001)
+#define SECTION_QUERY 0x0001
+#define SECTION_MAP_EXECUTE 0x0008
+#define SECTION_EXTEND_SIZE 0x0010
+#define SECTION_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | 0x001F)
 #define SECTION_MAP_READ 0x0004
 #define SECTION_MAP_WRITE 0x0002
 #define FILE_MAP_READ SECTION_MAP_READ
@@ -221,6 +254,8 @@ HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, SIZE_T size);
 BOOL UnmapViewOfFile(LPCVOID view);
 BOOL CloseHandle(HANDLE handle);
+// The region of a mapped view: exactly the bytes mapped (Windows rounds up to whole pages).
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);
 
 // --- registry: no keys ---
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD options, REGSAM access, PHKEY result);
@@ -235,3 +270,4 @@ LONG GetWindowLongW(HWND window, int index);
 // --- interlocked ---
 LONG InterlockedIncrement(LONG volatile* value);
 LONG InterlockedDecrement(LONG volatile* value);
+LONG InterlockedExchange(LONG volatile* target, LONG value);
