@@ -12,6 +12,7 @@
 #include "trace/trace.h"
 
 #include <exception>
+#include <set>
 
 const std::map<std::string, int32_t> g_quicklinkKeywords HV_INIT_STEP(HV_STEP_QUICKLINK_KEYWORDS) =
     fill_shortcut_keys();
@@ -61,16 +62,20 @@ std::wstring index_key(const shortcutrecord_t& r)
     return std::wstring();
 }
 
-// The key names one of the comma-separated entries (letter case ignored, nothing trimmed).
-bool listed(const std::string& key, const std::string& list)
+// The comma-separated entries of a list, lower-cased: taken apart once for all the records, so
+// that a long list and many records do not multiply.
+std::set<std::string> list_entries(const std::string& list)
 {
-    if (key.empty())
-        return false;
-    const std::string wanted = lower_ascii(key);
+    std::set<std::string> entries;
     for (const std::string& entry : split(list, ","))
-        if (lower_ascii(entry) == wanted)
-            return true;
-    return false;
+        entries.insert(lower_ascii(entry));
+    return entries;
+}
+
+// The key names one of the entries (letter case ignored, nothing trimmed).
+bool listed(const std::string& key, const std::set<std::string>& entries)
+{
+    return !key.empty() && entries.count(lower_ascii(key)) != 0;
 }
 
 void read_lines(const std::wstring& path, std::vector<std::string>& lines)
@@ -158,12 +163,14 @@ void quicklinkfile_t::build_visible()
     for (const auto& r : records)
         index.emplace(index_key(r), path_to_symbolic_a(r.manifest));
 
+    const std::set<std::string> template_urls = list_entries(tavurls);
+    const std::set<std::string> template_dialogs = list_entries(tavdlgpaths);
     visible.clear();
     for (const auto& r : records) {
         if (starts_with_rux(path_to_symbolic_a(r.manifest))) {
             const std::wstring key = test_key(r);
             const std::string key_text = wide_to_utf8(key);
-            if (listed(key_text, tavurls) || listed(key_text, tavdlgpaths))
+            if (listed(key_text, template_urls) || listed(key_text, template_dialogs))
                 continue;
             auto own = index.find(key);
             if (own != index.end() && !starts_with_rux(own->second))
