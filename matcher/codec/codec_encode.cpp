@@ -147,7 +147,7 @@ mc_result PF_intCheckPurposeFlags(int32_t purpose, uint32_t flags)
 }
 
 size_t PF_intWriteBlockArea(const PF_FeatureRecord& rec, int count, uint32_t flags, const float* learned,
-                            uint8_t* out)
+                            uint8_t* out, bool in_decoded_order)
 {
     size_t pos = 0;
     uint8_t b;
@@ -167,13 +167,16 @@ size_t PF_intWriteBlockArea(const PF_FeatureRecord& rec, int count, uint32_t fla
         for (int i = 0; i < n; ++i)
             order[i] = keyed{quality_byte(rec.minutiae[i].quality), rec.minutiae[i].x, rec.minutiae[i].y,
                              rec.minutiae[i].value};
-        MC_quicksort(order, static_cast<size_t>(n), [](const keyed& a, const keyed& c) {
-            if (a.quality != c.quality)
-                return a.quality > c.quality ? -1 : 1;
-            if (a.x != c.x)
-                return a.x < c.x ? -1 : 1;
-            return a.y < c.y ? -1 : a.y > c.y ? 1 : 0;
-        });
+        // Sorting again could not reproduce the decoder's order where the quality byte is cut
+        // (qualities of 2 and above) or where minutiae share quality and position.
+        if (!in_decoded_order)
+            MC_quicksort(order, static_cast<size_t>(n), [](const keyed& a, const keyed& c) {
+                if (a.quality != c.quality)
+                    return a.quality > c.quality ? -1 : 1;
+                if (a.x != c.x)
+                    return a.x < c.x ? -1 : 1;
+                return a.y < c.y ? -1 : a.y > c.y ? 1 : 0;
+            });
         uint8_t values[PF_MAX_MINUTIAE] = {};
         for (int i = 0; i < n; ++i)
             values[i] = minutia_value_byte(order[i].value);

@@ -97,5 +97,8 @@ int32_t PF_intBlockAreaSize(uint32_t record_flags, bool learned, bool foreign);
 // Writes the block area for the record's flags and an optional learned value; gives its size.
 // count: the record's first minutiae that the item holds. `out` has room for
 // PF_intBlockAreaSize(flags, learned != nullptr, false) bytes.
+// in_decoded_order: the record was decoded from the very minutiae bytes the item keeps (the
+// learned-value rewrite), so its minutiae already stand in the order the decoder gives the
+// per-minutia values out, and the values are written in that order as they are.
 size_t PF_intWriteBlockArea(const PF_FeatureRecord& record, int count, uint32_t record_flags,
-                            const float* learned, uint8_t* out);
+                            const float* learned, uint8_t* out, bool in_decoded_order = false);

@@ -376,7 +376,7 @@ mc_result PF_updateLearningDataInFeatures(const PF_FeatureRecord& record, const 
         return MC_E_OUTOFMEMORY;
     }
     const int count = record.count;
-    if (PF_intWriteBlockArea(record, count, area_flags, value, payload.data() + blocks_at) != area_size)
+    if (PF_intWriteBlockArea(record, count, area_flags, value, payload.data() + blocks_at, true) != area_size)
         return MC_E_INTERNAL;
 
     // Encipher again with the same cipher and key.

@@ -169,3 +169,37 @@ TEST(CodecLearning, ViewsBehindARewrittenViewMove)
 }
 
 }  // namespace
+
+// The per-minutia values stay with their minutiae when the learned value is rewritten, also where
+// sorting the record again could not give the decoder's order: qualities of 2 and above (kind 7,
+// whose quality bytes count in 1/64 under a block area) and minutiae sharing quality and position.
+TEST(CodecLearning, PerMinutiaValuesStayWithTheirMinutiae)
+{
+    feature_builder b;
+    b.kind(7).purpose(1).flags(0xAC00);
+    b.add(40, 30, 10, 0x20, 200).add(20, 30, 20, 0x20, 150).add(60, 50, 30, 0x40, 90).add(60, 50, 90, 0x40, 90);
+    bytes values(76, 0);
+    values[0] = 10;
+    values[1] = 60;
+    values[2] = 120;
+    values[3] = 200;
+    b.learned_block(50).block(3, values);
+    for (bytes item : {b.plain_item(), b.tea_item()}) {
+        PF_FeatureRecord before;
+        ASSERT_EQ(PF_unpackFeatures(item.data(), item.size(), nullptr, &before, nullptr, nullptr), 0);
+        ASSERT_EQ(before.count, 4);
+        ASSERT_GT(before.minutiae[1].quality, 2.0f);
+        const float value = 0.7f;
+        ASSERT_EQ(PF_updateLearningDataInFeatures(before, &value, item.data(), item.size()), 0);
+        PF_FeatureRecord after;
+        ASSERT_EQ(PF_unpackFeatures(item.data(), item.size(), nullptr, &after, nullptr, nullptr), 0);
+        ASSERT_EQ(after.count, before.count);
+        for (int i = 0; i < before.count; ++i) {
+            EXPECT_EQ(after.minutiae[i].x, before.minutiae[i].x) << i;
+            EXPECT_EQ(after.minutiae[i].y, before.minutiae[i].y) << i;
+            EXPECT_FLOAT_EQ(after.minutiae[i].angle, before.minutiae[i].angle) << i;
+            EXPECT_FLOAT_EQ(after.minutiae[i].value, before.minutiae[i].value) << i;
+        }
+        EXPECT_FLOAT_EQ(learned_of(item, 0), (2.0f * 179 + 1) / 512.0f);
+    }
+}

@@ -109,23 +109,29 @@ std::wstring path_key(const std::wstring& path)
     return key;
 }
 
+// '*' any run, '?' any one character, letter case ignored; linear in the pattern times the name
+// (a pattern of many stars must not take exponential time here).
 bool wildcard_match(const wchar_t* pattern, const wchar_t* name)
 {
-    if (*pattern == 0)
-        return *name == 0;
-    if (*pattern == L'*') {
-        for (const wchar_t* p = name;; ++p) {
-            if (wildcard_match(pattern + 1, p))
-                return true;
-            if (*p == 0)
-                return false;
+    const wchar_t* star = nullptr;  // the last '*' seen, and where its run began in the name
+    const wchar_t* resume = nullptr;
+    while (*name) {
+        if (*pattern == L'*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern && (*pattern == L'?' || ascii_upper(*pattern) == ascii_upper(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
         }
     }
-    if (*name == 0)
-        return false;
-    if (*pattern == L'?' || ascii_upper(*pattern) == ascii_upper(*name))
-        return wildcard_match(pattern + 1, name + 1);
-    return false;
+    while (*pattern == L'*')
+        ++pattern;
+    return *pattern == 0;
 }
 
 // --- state ---

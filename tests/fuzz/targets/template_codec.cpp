@@ -5,6 +5,7 @@
 // enciphered with TEA and XTEA and unpacked again, and what unpacked is packed and unpacked
 // once more.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,15 @@ bool same_minutiae(const PF_FeatureRecord& a, const PF_FeatureRecord& b, float q
             return false;
     }
     return true;
+}
+
+void dump_minutiae(const char* what, const PF_FeatureRecord& r)
+{
+    std::fprintf(stderr, "%s: %d minutiae, record flags %08x\n", what, r.count, r.flags);
+    for (int i = 0; i < r.count; ++i)
+        std::fprintf(stderr, "  x %d y %d angle %.7f quality %.7f type %02x value %.7f\n", r.minutiae[i].x,
+                     r.minutiae[i].y, r.minutiae[i].angle, r.minutiae[i].quality, r.minutiae[i].type,
+                     r.minutiae[i].value);
 }
 
 uint16_t view_flags(const std::vector<uint8_t>& chain, int index)
@@ -152,7 +162,11 @@ void check_rewrite(const std::vector<uint8_t>& chain, const std::vector<view_t>&
         // The rewritten item always has a block area (flag 0x0800).
         const bool gained_blocks = !(view_flags(chain, index) & PF_FLAG_BLOCKS);
         FUZZ_CHECK(view_flags(rewritten, index) & PF_FLAG_BLOCKS);
-        FUZZ_CHECK(same_minutiae(before.record, after.record, gained_blocks ? 2.0f : 1.0f));
+        if (!same_minutiae(before.record, after.record, gained_blocks ? 2.0f : 1.0f)) {
+            dump_minutiae("before the rewrite", before.record);
+            dump_minutiae("after the rewrite", after.record);
+            FUZZ_CHECK(!"the rewrite keeps the minutiae");
+        }
         FUZZ_CHECK(after.learned.present);
         FUZZ_CHECK(std::fabs(after.learned.value - value) <= 1.0f / 512.0f + 1e-6f);
     }
