@@ -68,20 +68,22 @@ replay() {
 run_one() {
     local target=$1 seconds=$2 runs=$3 dir="$campaigns/$1"
     mkdir -p "$dir/corpus" "$dir/findings"
-    local flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-                 -artifact_prefix="$dir/findings/" $(dict_flag "$target"))
-    [ "$runs" -gt 0 ] && flags+=(-runs="$runs")
-    # A finding stops libFuzzer; start again from the grown corpus until the time is used up.
-    local started=$SECONDS executed=0 left
     : >"$dir/log"
+    # A finding stops libFuzzer; start again from the grown corpus until the time (or the
+    # number of inputs) is used up.
+    local started=$SECONDS executed=0 left from this_run flags
     while :; do
         left=$((seconds - (SECONDS - started)))
         [ "$left" -gt 0 ] || break
-        flags[0]=-max_total_time=$left
+        flags=(-max_total_time="$left" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+               -artifact_prefix="$dir/findings/" $(dict_flag "$target"))
+        [ "$runs" -gt 0 ] && flags+=(-runs=$((runs - executed)))
+        from=$(($(stat -c %s "$dir/log") + 1))
         "$build/bin/fuzz_$target" "${flags[@]}" "$dir/corpus" "$corpora/$target" >>"$dir/log" 2>&1 || true
-        executed=$((executed + $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | tail -n 1 | grep -o '[0-9]*$' || echo 0)))
-        grep -q 'stat::number_of_executed_units' "$dir/log" || break
-        tail -n 30 "$dir/log" | grep -q 'ERROR\|property failed\|deadly signal\|timeout' || break
+        this_run=$(tail -c +"$from" "$dir/log")
+        executed=$((executed + $(grep -o 'stat::number_of_executed_units: *[0-9]*' <<<"$this_run" | tail -n 1 | grep -o '[0-9]*$' || echo 0)))
+        # libFuzzer keeps the input of every finding ("Test unit written to ..."), then stops.
+        grep -q 'Test unit written to' <<<"$this_run" || break
         [ "$runs" -gt 0 ] && [ "$executed" -ge "$runs" ] && break
         printf '\n--- restarted after a finding ---\n' >>"$dir/log"
     done
