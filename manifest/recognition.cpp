@@ -79,12 +79,6 @@ void merge_sort(std::vector<candidate_t*>& items, std::vector<candidate_t*>& scr
     std::copy(scratch.begin() + begin, scratch.begin() + end, items.begin() + begin);
 }
 
-void stable_sort_candidates(std::vector<candidate_t*>& items)
-{
-    std::vector<candidate_t*> scratch(items.size());
-    merge_sort(items, scratch, 0, items.size());
-}
-
 std::atomic<form_chooser_t> s_form_chooser{nullptr};
 
 } // namespace
@@ -218,6 +212,12 @@ void LoadCandidateManifests(const std::wstring& url, recognition_t& record, mani
     trace_printf("total loaded = %d", static_cast<int>(record.manifests.size()));
 }
 
+void sort_candidates(std::vector<candidate_t*>& candidates)
+{
+    std::vector<candidate_t*> scratch(candidates.size());
+    merge_sort(candidates, scratch, 0, candidates.size());
+}
+
 void build_candidates(recognition_t& record)
 {
     record.found.clear();
@@ -258,7 +258,7 @@ size_t rank_candidates(recognition_t& record, const std::wstring& page_url, cons
         if (candidate->useitcount == most)
             candidate->match.flags |= matchflag_morefields;
 
-    stable_sort_candidates(kept);
+    sort_candidates(kept);
     if (kept.size() > 1)
         for (const candidate_t* c : kept)
             trace_printf("'`I0B`'Name '%15hs' form[%d] score[%04x]: %hs", c->form->options.choosename.c_str(),

@@ -116,6 +116,10 @@ void LoadCandidateManifests(const std::wstring& url, recognition_t& record, mani
 // first_candidate_seq.
 void build_candidates(recognition_t& record);
 
+// Sorts candidates by candidate_before, stably: of two that neither goes before the other, the
+// earlier stays first.
+void sort_candidates(std::vector<candidate_t*>& candidates);
+
 // Whether the page holds the controls of a form's fields.
 class page_forms_t {
 public:
