@@ -30,22 +30,58 @@ bool same_piece(const std::wstring& a, const std::wstring& b)
     return !a.empty() && a == b;
 }
 
+// The page URL as patterns are compared with it: letter case folded, split once.
+struct page_url_t {
+    explicit page_url_t(const std::wstring& url) : text(url), lowered(lower_wide(url)), pieces(split_url(lowered)) {}
+    const std::wstring& text;
+    std::wstring lowered;
+    url_pieces_t pieces;
+};
+
 // The level of a pattern URL against the page URL, letter case ignored.
-int32_t compare_urls(const std::wstring& pattern, const std::wstring& page)
+int32_t compare_urls(const std::wstring& pattern, const page_url_t& page)
 {
     const std::wstring a = lower_wide(pattern);
-    const std::wstring b = lower_wide(page);
-    if (same_piece(a, b))
+    if (same_piece(a, page.lowered))
         return urllevel_exact;
     const url_pieces_t pa = split_url(a);
-    const url_pieces_t pb = split_url(b);
-    if (same_piece(pa.host_and_path, pb.host_and_path))
+    if (same_piece(pa.host_and_path, page.pieces.host_and_path))
         return urllevel_host_path;
-    if (same_piece(pa.domain_and_path, pb.domain_and_path))
+    if (same_piece(pa.domain_and_path, page.pieces.domain_and_path))
         return urllevel_domain_path;
-    if (same_piece(pa.domain, pb.domain))
+    if (same_piece(pa.domain, page.pieces.domain))
         return urllevel_domain;
     return urllevel_mismatch;
+}
+
+void match_page_url(candidate_t& candidate, const page_url_t& page)
+{
+    matchresult_t& match = candidate.match;
+    const detection_t& detection = candidate.form->detection;
+    match.urllevel = urllevel_none;
+    if (!detection.web_checkurl) {
+        match.urllevel = urllevel_unchecked;
+        return;
+    }
+    if (page.text.empty()) {
+        trace_text("  URL list is empty then compare fields only");
+        match.urllevel = urllevel_mismatch;
+        return;
+    }
+    const matchspec_t spec = parse_matchspec(utf8_to_wide(detection.web_murl));
+    switch (spec.kind) {
+    case 0: match.urllevel = urllevel_unchecked; break;
+    case 1: match.urllevel = compare_urls(spec.text, page); break;
+    case 2:
+    case 3: match.urllevel = urllevel_domain; break;
+    default: break;
+    }
+    if (level_is_url_match(match.urllevel))
+        return;
+    match.caption = false;
+    // Trained patterns are page URLs: their queries may hold what a form sent.
+    if (trace_is_on())
+        trace_printf("'`I0C`'  URL DOES NOT MATCH: '%ls'", url_for_trace(url_decode_twice(spec.text)).c_str());
 }
 
 int32_t position_of(const manifest_t& manifest, const form_t* form)
@@ -157,31 +193,7 @@ void recognition_t::clear()
 
 void matchurl(candidate_t& candidate, const std::wstring& page_url)
 {
-    matchresult_t& match = candidate.match;
-    const detection_t& detection = candidate.form->detection;
-    match.urllevel = urllevel_none;
-    if (!detection.web_checkurl) {
-        match.urllevel = urllevel_unchecked;
-        return;
-    }
-    if (page_url.empty()) {
-        trace_text("  URL list is empty then compare fields only");
-        match.urllevel = urllevel_mismatch;
-        return;
-    }
-    const matchspec_t spec = parse_matchspec(utf8_to_wide(detection.web_murl));
-    switch (spec.kind) {
-    case 0: match.urllevel = urllevel_unchecked; break;
-    case 1: match.urllevel = compare_urls(spec.text, page_url); break;
-    case 2:
-    case 3: match.urllevel = urllevel_domain; break;
-    default: break;
-    }
-    if (!level_is_url_match(match.urllevel)) {
-        // Trained patterns are page URLs: their queries may hold what a form sent.
-        trace_printf("'`I0C`'  URL DOES NOT MATCH: '%ls'", url_for_trace(url_decode_twice(spec.text)).c_str());
-        match.caption = false;
-    }
+    match_page_url(candidate, page_url_t(page_url));
 }
 
 bool candidate_before(const candidate_t& a, const candidate_t& b)
@@ -236,10 +248,11 @@ void build_candidates(recognition_t& record)
 size_t rank_candidates(recognition_t& record, const std::wstring& page_url, const page_forms_t& page)
 {
     record.found.clear();
+    const page_url_t page_url_pieces(page_url);
     std::vector<candidate_t*> kept;
     for (candidate_t& candidate : record.candidates) {
         matchresult_t& match = candidate.match;
-        matchurl(candidate, page_url);
+        match_page_url(candidate, page_url_pieces);
         match.flags = static_cast<uint8_t>(match.flags & ~(matchflag_alien | matchflag_content | matchflag_morefields));
         candidate.useitcount = 0;
         if (candidate.manifest->alien)
@@ -259,7 +272,7 @@ size_t rank_candidates(recognition_t& record, const std::wstring& page_url, cons
             candidate->match.flags |= matchflag_morefields;
 
     sort_candidates(kept);
-    if (kept.size() > 1)
+    if (kept.size() > 1 && trace_is_on())
         for (const candidate_t* c : kept)
             trace_printf("'`I0B`'Name '%15hs' form[%d] score[%04x]: %hs", c->form->options.choosename.c_str(),
                          static_cast<int>(c->form->fcontext.name), static_cast<unsigned>(c->match.score()),
