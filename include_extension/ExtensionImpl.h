@@ -76,6 +76,26 @@ public:
     // The site's current document when its ready state is "interactive" or "complete", else null.
     hvcom::com_ptr<IHTMLDocument2> getCurrentDocument();
 
+    // ffactions::hvagent_callbacks: the agent's requests and notices and the icon's commands
+    // (ExtensionAgentCallbacks.cpp).
+    void onfillin(ffagent::fillin_reply_t& reply) override;
+    void onrequestaborted(const ffagent::notice_requestaborted_t& notice) override;
+    void onhvagentversion(const ffagent::notice_version_t& notice) override;
+    void onhighlight(const ffagent::notice_highlight_t& notice) override;
+    void onsenddata(ffagent::notice_senddata_t& notice) override;
+    void onchecklogon(ffagent::checklogon_reply_t& reply) override;
+    void onstarttraining() override;
+    void oncacheupdated() override;
+    void onaddprofile() override;
+    void oneditprofile() override;
+    void onstartVKR() override;
+    void ondontprompttrainG() override;
+    void ondontprompttrainL() override;
+    void onshowiconsettings() override;
+    void onrequestfillin() override;
+    void onhelp() override;
+    bool thepage_is_trained() override;
+
 protected:
     hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser
     DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events

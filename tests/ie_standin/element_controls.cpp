@@ -5,7 +5,6 @@
 #include "tests/ie_standin/browser.h"
 #include "tests/ie_standin/document.h"
 
-#include <cwctype>
 #include <memory>
 
 namespace ie_standin {
@@ -37,12 +36,14 @@ bool blocks_implicit_submission(const std::wstring& t)
     return false;
 }
 
+// An option's text as the browser gives it: runs of ASCII white space become one blank, none at
+// either end (a no-break space is kept).
 std::wstring collapsed(const std::wstring& text)
 {
     std::wstring out;
     bool blank = false;
     for (wchar_t c : text) {
-        if (std::iswspace(c) || c == 0xA0) {
+        if (c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f') {
             blank = !out.empty();
             continue;
         }
