@@ -50,6 +50,12 @@ bool AL_checkTransform(const MA_Matrix& m, float tolerance);
 void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const int32_t* y,
                           int32_t* outX, int32_t* outY);
 
+// 64 for every occupied view cell whose centre, carried as a minutia there would be (turned by
+// `rotation` about the view seed, mapped by `matrix`, both rounded half up, moved onto the probe
+// seed), falls inside the grid (0 <= x < 400, 0 <= y < 250) on an occupied probe cell.
+int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                       double rotation, const MA_Matrix& matrix);
+
 // Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
 void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);
 

@@ -256,10 +256,10 @@ TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
     EXPECT_GT(paired, 400 * 5);  // the lists paired plenty, so the pairs were compared
 }
 
-// The overlap area of an alignment cell by cell: each occupied view cell's centre, relative to
-// the view seed, turned by the seed rotation and the matrix, stepped along its run in 16.16
-// fixed point from the run's first cell, counted when it falls inside the grid on an occupied
-// probe cell.
+// The overlap area of an alignment cell by cell: each occupied view cell's centre carried as a
+// minutia there is carried, relative to the view seed, turned by the seed rotation and rounded
+// half up, mapped by the matrix and rounded half up, moved onto the probe seed, and counted when
+// it falls inside the grid on an occupied probe cell.
 int32_t plain_overlap_area(const MA_SetData& view, const MA_SetData& probe, int vs, int ps, const MA_Matrix& m)
 {
     double r = static_cast<double>(probe.angle[ps]) - view.angle[vs];
@@ -268,32 +268,20 @@ int32_t plain_overlap_area(const MA_SetData& view, const MA_SetData& probe, int 
     while (r <= -matcher::kPi)
         r += 2.0 * matcher::kPi;
     const double c = std::cos(r), s = std::sin(r);
-    const double t11 = m.a * c + m.c * s, t12 = -m.a * s + m.c * c;
-    const double t21 = m.b * c + m.d * s, t22 = -m.b * s + m.d * c;
-    constexpr double kOne = 65536.0;
-    const int32_t stepX = matcher::round_half_up(8.0 * t12 * kOne);
-    const int32_t stepY = matcher::round_half_up(8.0 * t22 * kOne);
     int32_t cells = 0;
     for (int row = 0; row < PF_MAP_ROWS; ++row) {
-        int col = 0;
-        while (col < PF_MAP_COLUMNS) {
-            if (!PF_mapCell(view.occupancy, row, col)) {
-                ++col;
+        for (int col = 0; col < PF_MAP_COLUMNS; ++col) {
+            if (!PF_mapCell(view.occupancy, row, col))
                 continue;
-            }
             const double rx = row * 8 + 4 - view.x[vs];
             const double ry = col * 8 + 4 - view.y[vs];
-            const double sx = t11 * rx + t12 * ry + probe.x[ps];
-            const double sy = t21 * rx + t22 * ry + probe.y[ps];
-            const bool reaches = !(sx < -1000.0 || sx > 1400.0 || sy < -1000.0 || sy > 1250.0);
-            int32_t x = reaches ? matcher::round_half_up((sx + 0.5) * kOne) : 0;
-            int32_t y = reaches ? matcher::round_half_up((sy + 0.5) * kOne) : 0;
-            for (; col < PF_MAP_COLUMNS && PF_mapCell(view.occupancy, row, col); ++col, x += stepX, y += stepY) {
-                const int px = x >> 16, py = y >> 16;
-                if (reaches && px >= 0 && px < 400 && py >= 0 && py < 250 &&
-                    PF_mapCell(probe.occupancy, px / 8, py / 8))
-                    ++cells;
-            }
+            const double tx = std::floor(rx * c - ry * s + 0.5);
+            const double ty = std::floor(rx * s + ry * c + 0.5);
+            const double x = std::floor(tx * m.a + ty * m.c + 0.5) + probe.x[ps];
+            const double y = std::floor(tx * m.b + ty * m.d + 0.5) + probe.y[ps];
+            if (x >= 0 && x < 400 && y >= 0 && y < 250 &&
+                PF_mapCell(probe.occupancy, static_cast<int>(x) / 8, static_cast<int>(y) / 8))
+                ++cells;
         }
     }
     return cells * 64;
@@ -306,7 +294,9 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
     const MA_MatchSettings s = h.settings();
     draws d(5);
     int overlapping = 0;
-    for (int round = 0; round < 400; ++round) {
+    // Many rounds: a position that the fast path would get one pixel off lies close to a half,
+    // which only about one alignment in ten thousand meets.
+    for (int round = 0; round < 20000; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         PF_FeatureRecord view = random_record(d, 2 + d.below(40), 400, layout::spread, false);
         PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 400, layout::spread, round % 9 == 0);
@@ -334,7 +324,7 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
         EXPECT_EQ(result.noAlignment, expected > 0 ? 0 : 1);
         overlapping += expected > 0;
     }
-    EXPECT_GT(overlapping, 200);  // most rounds overlap, so the counts were compared
+    EXPECT_GT(overlapping, 10000);  // most rounds overlap, so the counts were compared
 }
 
 }  // namespace
