@@ -35,9 +35,11 @@ int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, con
                            const MA_PairList& pairs, int32_t area, float* score);
 
 // Greedy pairing of the two overlap lists, the seed pair (list positions, -1 none) first.
+// viewCost (optional) receives, pair by pair, the view-side cost: the squared distance plus the
+// integer part of 1182 sin^2 of the angle difference.
 int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
                         int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
-                        float angleToleranceDeg, MA_PairList* pairs);
+                        float angleToleranceDeg, MA_PairList* pairs, int32_t* viewCost = nullptr);
 
 // Least squares (no translation) from source points to target points; *found = 0 when the
 // system is singular.
@@ -72,3 +74,5 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
 
 // A match result with nothing found.
 void MC_intClearMatchResult(MC_MatchResult* result);
+// An alignment record with nothing found: no seeds, the identity, no pairs.
+void MC_intClearAlignmentRecord(MC_AlignmentRecord* alignment);

@@ -209,17 +209,19 @@ int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const 
     return 0;
 }
 
-void clear_alignment(MC_AlignmentRecord* a)
+} // namespace
+
+void MC_intClearAlignmentRecord(MC_AlignmentRecord* a)
 {
     std::memset(a, 0, sizeof *a);
     a->viewSeed = -1;
     a->probeSeed = -1;
     a->matrix = kIdentity;
-    for (int k = 0; k < matcher::kMaxMinutiae; ++k)
+    for (int k = 0; k < matcher::kMaxMinutiae; ++k) {
         a->pairs[k] = -1;
+        a->viewCost[k] = -1;
+    }
 }
-
-} // namespace
 
 void MC_intClearMatchResult(MC_MatchResult* result)
 {
@@ -241,7 +243,7 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
         return MC_E_INTERNAL;
     MC_intClearMatchResult(result);
     if (alignment)
-        clear_alignment(alignment);
+        MC_intClearAlignmentRecord(alignment);
     const MA_SetData& view = ws->view;
     const MA_SetData& probe = ws->probe;
     if (viewSeed < 0 || viewSeed >= view.count || probeSeed < 0 || probeSeed >= probe.count)
@@ -260,8 +262,9 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
     build_overlap_lists(ws, f, ws->mappedX, ws->mappedY, viewSeed, probeSeed, &vl, &pl, &viewSeedPos,
                         &probeSeedPos);
     MA_PairList& pairs = ws->pairList[0];
+    int32_t costs[matcher::kMaxMinutiae];
     int32_t hr = AL_pairMinutiae(pl, vl, probeSeedPos, viewSeedPos, s.distanceTolerance,
-                                 s.angleToleranceDeg, &pairs);
+                                 s.angleToleranceDeg, &pairs, alignment ? costs : nullptr);
     if (hr < 0)
         return hr;
     float score = 0.0f;
@@ -296,8 +299,10 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
         alignment->pairCount = pairs.count;
         alignment->viewOverlap = vl.count;
         alignment->probeOverlap = pl.count;
-        for (int k = 0; k < pairs.count; ++k)
+        for (int k = 0; k < pairs.count; ++k) {
             alignment->pairs[vl.index[pairs.view[k]]] = pl.index[pairs.probe[k]];
+            alignment->viewCost[vl.index[pairs.view[k]]] = costs[k];
+        }
     }
     return 0;
 }
@@ -307,7 +312,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
                                   int32_t stage, float stopThreshold)
 {
     MC_intClearMatchResult(result);
-    clear_alignment(&ws->bestAlignment);
+    MC_intClearAlignmentRecord(&ws->bestAlignment);
     bool aligned = false;
     bool scored = false;
     MC_MatchResult trialResult;

@@ -213,8 +213,8 @@ void plain_pairs(const MA_OverlapList& probe, const MA_OverlapList& view, int pr
 }
 
 // Positions within `spread` around 0 and a few directions, so that many minutiae lie within the
-// tolerances of several others.
-void random_list(draws& d, int count, int spread, MA_OverlapList* list)
+// tolerances of several others; `angles` receives the directions.
+void random_list(draws& d, int count, int spread, MA_OverlapList* list, double* angles)
 {
     list->count = count;
     for (int i = 0; i < count; ++i) {
@@ -223,10 +223,20 @@ void random_list(draws& d, int count, int spread, MA_OverlapList* list)
         list->y[i] = d.below(spread) - spread / 2;
         if (d.below(20) == 0)
             list->x[i] += 600 + d.below(4000);  // far out along x (a seed may lie anywhere)
-        const double a = d.below(3) * 0.1;
-        list->cosAngle[i] = std::cos(a);
-        list->sinAngle[i] = std::sin(a);
+        angles[i] = d.below(3) * 0.1 + d.below(2) * 0.0123;
+        list->cosAngle[i] = std::cos(angles[i]);
+        list->sinAngle[i] = std::sin(angles[i]);
     }
+}
+
+// The view-side cost of a pair as it reads: squared distance + the integer part of
+// 1182 sin^2(angle difference).
+int32_t plain_view_cost(const MA_OverlapList& probe, const double* probeAngles, int p, const MA_OverlapList& view,
+                        const double* viewAngles, int v)
+{
+    const int32_t dx = probe.x[p] - view.x[v], dy = probe.y[p] - view.y[v];
+    const double s = std::sin(probeAngles[p] - viewAngles[v]);
+    return dx * dx + dy * dy + static_cast<int32_t>(1182.0 * s * s);
 }
 
 TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
@@ -237,23 +247,61 @@ TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         MA_OverlapList probe, view;
+        double probeAngles[matcher::kMaxOverlap], viewAngles[matcher::kMaxOverlap];
         const int spread = round % 3 == 0 ? 400 : (round % 3 == 1 ? 100 : 40);  // crowded: many candidates
-        random_list(d, d.below(77), spread, &probe);
-        random_list(d, d.below(77), spread, &view);
+        random_list(d, d.below(77), spread, &probe, probeAngles);
+        random_list(d, d.below(77), spread, &view, viewAngles);
         const int probeSeed = probe.count ? d.below(probe.count + 1) - 1 : -1;
         const int viewSeed = view.count ? d.below(view.count + 1) - 1 : -1;
         const float* t = kTolerances[round % 5];
         MA_PairList fast, plain;
-        ASSERT_EQ(AL_pairMinutiae(probe, view, probeSeed, viewSeed, t[0], t[1], &fast), 0);
+        int32_t costs[matcher::kMaxMinutiae];
+        ASSERT_EQ(AL_pairMinutiae(probe, view, probeSeed, viewSeed, t[0], t[1], &fast, costs), 0);
         plain_pairs(probe, view, probeSeed, viewSeed, t[0], t[1], &plain);
         ASSERT_EQ(fast.count, plain.count);
         paired += plain.count;
         for (int k = 0; k < plain.count; ++k) {
             EXPECT_EQ(fast.probe[k], plain.probe[k]);
             EXPECT_EQ(fast.view[k], plain.view[k]);
+            EXPECT_EQ(costs[k], plain_view_cost(probe, probeAngles, plain.probe[k], view, viewAngles, plain.view[k]));
         }
     }
     EXPECT_GT(paired, 400 * 5);  // the lists paired plenty, so the pairs were compared
+}
+
+TEST(verify_pairing, view_side_cost_is_squared_distance_and_1182_sin_squared)
+{
+    const double degree = matcher::kPi / 180.0;
+    struct cost_case {
+        int px, py;
+        double probeDeg;
+        int vx, vy;
+        double viewDeg;
+        int32_t cost;
+    } const kCases[] = {
+        {3, 4, 10, 0, 0, 0, 60},        // 25 + 1182 sin^2(10 deg) = 25 + 35.64
+        {1, 0, 35, 0, 0, 40, 9},        // 1 + 1182 sin^2(5 deg) = 1 + 8.98
+        {-2, -2, 350, 0, 0, 2, 59},     // 12 degrees across 0: 8 + 1182 sin^2(12 deg) = 8 + 51.09
+        {0, 0, 90, 0, 0, 90, 0},
+    };
+    for (const cost_case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " " << c.probeDeg << " / " << c.viewDeg);
+        MA_OverlapList probe{}, view{};
+        probe.count = view.count = 1;
+        probe.x[0] = c.px;
+        probe.y[0] = c.py;
+        probe.cosAngle[0] = std::cos(c.probeDeg * degree);
+        probe.sinAngle[0] = std::sin(c.probeDeg * degree);
+        view.x[0] = c.vx;
+        view.y[0] = c.vy;
+        view.cosAngle[0] = std::cos(c.viewDeg * degree);
+        view.sinAngle[0] = std::sin(c.viewDeg * degree);
+        MA_PairList pairs;
+        int32_t cost = -7;
+        ASSERT_EQ(AL_pairMinutiae(probe, view, -1, -1, 6.0f, 15.0f, &pairs, &cost), 0);
+        ASSERT_EQ(pairs.count, 1);
+        EXPECT_EQ(cost, c.cost);
+    }
 }
 
 // The overlap area of an alignment cell by cell: each occupied view cell's centre carried as a
