@@ -61,6 +61,19 @@ int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t 
 // Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
 void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);
 
+// A seed's trial alignment: the pre-check, the pairing with the least-squares refinement, and the
+// quick score over the pairs counted (under half tolerances with MC_9).
+struct MC_SeedAlignment {
+    bool aligned;       // false when the pre-check refused the seed
+    float quickScore;
+    MA_Matrix matrix;   // the refined matrix, or the identity
+    int32_t area;       // overlap area of the seed alignment
+    int32_t pairs;      // pairs the quick score counts
+    int32_t viewOverlap, probeOverlap;
+};
+int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
+                            int32_t stage, MC_SeedAlignment* alignment);
+
 // Full scoring of the alignment given by a seed pair and a matrix (the identity for the
 // plain seed alignment). Stage 1 or 2.
 int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t viewSeed,

@@ -105,16 +105,12 @@ void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* m
     }
 }
 
-struct Trial {
-    bool aligned;
-    float quickScore;
-    MA_Matrix matrix;
-};
+} // namespace
 
-int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
-                        int32_t stage, Trial* trial)
+int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
+                            int32_t stage, MC_SeedAlignment* trial)
 {
-    trial->aligned = false;
+    *trial = MC_SeedAlignment{};
     trial->matrix = kIdentity;
     if (stage != 1 && stage != 2)
         return MC_E_INVALIDARG;
@@ -206,10 +202,13 @@ int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const 
         return hr;
     trial->aligned = true;
     trial->matrix = matrix;
+    trial->area = area;
+    trial->pairs = pairs;
+    trial->viewOverlap = ws->viewList[best].count;
+    trial->probeOverlap = ws->probeList[best].count;
     return 0;
 }
 
-} // namespace
 
 void MC_intClearAlignmentRecord(MC_AlignmentRecord* a)
 {
@@ -321,8 +320,8 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         const MC_Seed& seed = ws->seeds[k];
         if (seed.probe < 0)
             continue;
-        Trial trial;
-        int32_t hr = align_from_seed(ws, s, seed, learned, stage, &trial);
+        MC_SeedAlignment trial;
+        int32_t hr = MC_intAlignFromSeed(ws, s, seed, learned, stage, &trial);
         if (hr < 0)
             return hr;
         if (!trial.aligned)
