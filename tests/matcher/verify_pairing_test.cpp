@@ -175,6 +175,77 @@ TEST(verify_pairing, vote_table_is_the_sum_over_structure_pairs_bit_for_bit)
     EXPECT_GT(voted, 150 * 200);  // the sets voted plenty, so the tables were compared
 }
 
+// The votes of MC_10 != 0 as they read: each structure pair's vote is the chance score of its
+// neighbours paired under the tolerances (each probe neighbour with the first free view
+// neighbour within them), over the area pi MC_16^2 (whole units) with the learned value 0.7.
+void plain_chance_votes(const MC_MatchWorkspace& ws, const MA_MatchSettings& s,
+                        double (*votes)[matcher::kMaxMinutiae])
+{
+    std::memset(votes, 0, sizeof(double) * matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    const int32_t area = static_cast<int32_t>(matcher::kPi * s.structureRadius * s.structureRadius);
+    const double tol = s.distanceTolerance;
+    for (int vi = 0; vi < ws.viewStructureCount; ++vi) {
+        const MA_LocalStructure& V = ws.viewStructures[vi];
+        for (int ri = 0; ri < ws.probeStructureCount; ++ri) {
+            const MA_LocalStructure& R = ws.probeStructures[ri];
+            if (V.count == 0 || R.count == 0)
+                continue;
+            bool taken[matcher::kMaxMinutiae] = {};
+            int32_t pairs = 0;
+            for (int q = 0; q < R.count; ++q) {
+                for (int k = 0; k < V.count; ++k) {
+                    const double du = R.neighbours[q].u - V.neighbours[k].u;
+                    const double dv = R.neighbours[q].v - V.neighbours[k].v;
+                    if (taken[k] || std::fabs(du) > tol || std::fabs(dv) > tol || du * du + dv * dv > tol * tol)
+                        continue;
+                    if (!(std::cos((R.neighbours[q].a - V.neighbours[k].a) / 100.0) >
+                          std::cos(s.angleToleranceDeg * matcher::kPi / 180.0)))
+                        continue;
+                    taken[k] = true;
+                    ++pairs;
+                    break;
+                }
+            }
+            float score = 0;
+            ASSERT_EQ(AL_scoreCorrespondences(s.distanceTolerance, s.angleToleranceDeg, pairs, V.count, R.count, area,
+                                              0.7f, &score),
+                      0);
+            votes[R.centre][V.centre] = score;
+        }
+    }
+}
+
+TEST(verify_pairing, chance_score_votes_pair_the_neighbours_of_each_structure_pair)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    MA_MatchSettings s = h.settings();
+    s.voteMethod = 1;
+    std::vector<double> expected(matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    auto* plain = reinterpret_cast<double(*)[matcher::kMaxMinutiae]>(expected.data());
+    draws d(23);
+    int positive = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 200, layout::flow, false);
+        PF_FeatureRecord view = probe;
+        for (int i = 0; i < view.count; ++i) {
+            view.minutiae[i].x += d.below(5) - 2;
+            view.minutiae[i].y += d.below(5) - 2;
+        }
+        MA_intLoadSet(probe, &ws.probe);
+        MA_intLoadSet(view, &ws.view);
+        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
+        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
+        ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+        plain_chance_votes(ws, s, plain);
+        EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
+        for (double v : expected)
+            positive += v > 0;
+    }
+    EXPECT_GT(positive, 30 * 20);  // many structure pairs matched, so the votes were compared
+}
+
 // Step 6a as it reads: for each probe minutia in order, the first free view minutia in order
 // within the tolerances.
 void plain_pairs(const MA_OverlapList& probe, const MA_OverlapList& view, int probeSeed, int viewSeed, float distance,
