@@ -117,16 +117,23 @@ TEST(Decision, WorkedScoresAtTheDefaultLevel)
     }
 }
 
-// Categories at their edges: a map whose last probability, 2 %, is what every score at or below
-// its last score gives, decided against bounds of 200, 20 and 2 (2 is exactly a hundredth, a
-// tenth and all of them) and against the nearest bounds below those.
-TEST(Decision, CategoryBoundsAtTheirEdges)
+// A one-view map of two pairs whose last probability, 2 %, is what every score at or below its
+// last score (0) gives.
+std::unique_ptr<MC_Context> context_with_last_probability_2()
 {
     auto context = default_context();
     MC_ProbMap& p1 = context->active_maps.MC_P1;
     p1 = MC_ProbMap{};
     p1.pair[0] = {10, 1.5f};
     p1.pair[1] = {0, 2.0f};
+    return context;
+}
+
+// Categories at their edges: the probability 2 % decided against bounds of 200, 20 and 2 (2 is
+// exactly a hundredth, a tenth and all of them) and against the nearest bounds below those.
+TEST(Decision, CategoryBoundsAtTheirEdges)
+{
+    auto context = context_with_last_probability_2();
     const auto below = [](double v) { return std::nextafter(v, 0.0); };
     struct edge_case {
         double bound;
@@ -147,11 +154,7 @@ TEST(Decision, CategoryBoundsAtTheirEdges)
 // With several candidates the bound is divided by the smaller of their count and MC_31 (5).
 TEST(Decision, DecisionCountDividesTheBound)
 {
-    auto context = default_context();
-    MC_ProbMap& p1 = context->active_maps.MC_P1;
-    p1 = MC_ProbMap{};
-    p1.pair[0] = {10, 1.5f};
-    p1.pair[1] = {0, 2.0f};
+    auto context = context_with_last_probability_2();
     struct count_case {
         double bound;
         int32_t count, verified;

@@ -71,18 +71,6 @@ protected:
         return p;
     }
 
-    static bytes chain(const std::vector<bytes>& items)
-    {
-        bytes out;
-        for (size_t i = 0; i < items.size(); ++i) {
-            bytes item = items[i];
-            if (i + 1 < items.size())
-                item[1] = static_cast<uint8_t>(item[1] | 0x10);
-            out.insert(out.end(), item.begin(), item.end());
-        }
-        return out;
-    }
-
     static capture window(int view = 0)
     {
         capture c;
@@ -105,7 +93,7 @@ protected:
             o.device = devices[v];
             items.push_back(capture_features(f, window(static_cast<int>(v)), o).plain_item());
         }
-        return chain(items);
+        return template_chain(items);
     }
 
     static bytes probe_of(const finger& f, feature_options o = {}, double drop = 0.2)

@@ -150,13 +150,7 @@ TEST_F(verify_figures, tight_final_pairs_refuse_the_per_minutia_stage)
         c.seed = 10 + v;
         items.push_back(view_item(f, c, second));
     }
-    bytes templ;
-    for (size_t i = 0; i < items.size(); ++i) {
-        bytes item = items[i];
-        if (i + 1 < items.size())
-            item[1] = static_cast<uint8_t>(item[1] | 0x10);
-        templ.insert(templ.end(), item.begin(), item.end());
-    }
+    bytes templ = template_chain(items);
     capture c;
     c.window_x = 30;
     c.window_y = 35;

@@ -86,6 +86,17 @@ void random_map(draws& d, uint8_t (&map)[PF_MAP_BYTES])
                 PF_setMapCell(map, r, c);
 }
 
+// The local structures of both sets and their votes, the fast way.
+void vote(context_holder& h, const MA_MatchSettings& s, const PF_FeatureRecord& probe, const PF_FeatureRecord& view)
+{
+    MC_MatchWorkspace& ws = h.ws();
+    MA_intLoadSet(probe, &ws.probe);
+    MA_intLoadSet(view, &ws.view);
+    ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
+    ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
+    ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+}
+
 // Step 2 of the votes as it reads, one structure pair at a time.
 void plain_votes(const MC_MatchWorkspace& ws, const MC_LookupTables& t, double (*votes)[matcher::kMaxMinutiae])
 {
@@ -162,11 +173,7 @@ TEST(verify_pairing, vote_table_is_the_sum_over_structure_pairs_bit_for_bit)
                     view.minutiae[i].x += d.below(3) - 1;
                     view.minutiae[i].y += d.below(3) - 1;
                 }
-        MA_intLoadSet(probe, &ws.probe);
-        MA_intLoadSet(view, &ws.view);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
-        ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+        ASSERT_NO_FATAL_FAILURE(vote(h, s, probe, view));
         plain_votes(ws, h.context->lookup, plain);
         EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
         for (int i = 0; i < matcher::kMaxMinutiae * matcher::kMaxMinutiae; ++i)
@@ -233,11 +240,7 @@ TEST(verify_pairing, chance_score_votes_pair_the_neighbours_of_each_structure_pa
             view.minutiae[i].x += d.below(5) - 2;
             view.minutiae[i].y += d.below(5) - 2;
         }
-        MA_intLoadSet(probe, &ws.probe);
-        MA_intLoadSet(view, &ws.view);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
-        ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+        ASSERT_NO_FATAL_FAILURE(vote(h, s, probe, view));
         plain_chance_votes(ws, s, plain);
         EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
         for (double v : expected)
