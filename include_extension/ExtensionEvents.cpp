@@ -1,14 +1,18 @@
 // The browser helper object's event sink: browser events and page events turned into its
 // lifecycle operations.
+#define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
 #include "include_extension/ExtensionImpl.h"
 
 #include "include_extension/event_args.h"
-#include "include_extension/focus_rule.h"
+#include "include_extension/Controls.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
+#include "include_extension/quicklink_url.h"
 #include "support/com/bstr.h"
 #include "support/com/com_error.h"
+#include "support/name_tables.h"
 #include "support/text.h"
+#include "support/url.h"
 #include "trace/trace.h"
 
 #include <docobj.h>
@@ -18,10 +22,6 @@
 
 namespace {
 
-const wchar_t quicklink_marker[] = L"qlinkload.htm#";
-
-// The event's number for the trace line that opens each handled event.
-std::wstring event_text(DISPID id) { return L"DISPID " + std::to_wstring(id); }
 
 const wchar_t* user_visible_text(LONG bits)
 {
@@ -38,7 +38,7 @@ HRESULT CExtensionImpl::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
 
     auto trace_event = [&] {
         if (trace_is_on())
-            trace_printf("%ls, %ls", event_text(id).c_str(), site_url().c_str());
+            trace_printf("%ls, %ls", dispid_name(id).c_str(), site_url_for_trace().c_str());
     };
 
     guarded_call([&] {
@@ -88,10 +88,11 @@ void CExtensionImpl::on_before_navigate2(DISPPARAMS* params)
             return;
 
     const std::wstring url_text = bstr_to_wide(url);
-    const bool quick_link = url_text.find(quicklink_marker) != std::wstring::npos;
+    const bool quick_link = is_quicklink_url(url_text);
     if (trace_is_on())
-        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls", browser_location(browser.get()).c_str(),
-                     pointer_value(browser.get()), quick_link ? 1 : 0, url_text.c_str());
+        trace_printf("cpewebbrowser2 = %ls[0x%X], fQuickLink = %d, cbsNewURL = %ls",
+                     url_for_trace(browser_location(browser.get())).c_str(), pointer_value(browser.get()),
+                     quick_link ? 1 : 0, url_for_trace(url_text).c_str());
     if (!quick_link)
         return;
     // Only the tab's own top-level browser opens a stored quick link; a frame cannot.
@@ -108,7 +109,7 @@ void CExtensionImpl::on_before_navigate2(DISPPARAMS* params)
     VARIANT& cancel = params->rgvarg[0];
     if (V_VT(&cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(&cancel))
         *V_BOOLREF(&cancel) = VARIANT_TRUE;
-    trace_printf("cpewebbrowser2->Navigate = %ls", new_url.c_str());
+    trace_printf("cpewebbrowser2->Navigate = %ls", url_for_trace(new_url.str()).c_str());
     hr = browser->Navigate(new_url.get(), &params->rgvarg[4], &params->rgvarg[3], &params->rgvarg[2],
                            &params->rgvarg[1]);
     if (FAILED(hr))
@@ -124,7 +125,8 @@ void CExtensionImpl::on_document_complete(DISPPARAMS* params)
         return;
     const bool top_level = hvcom::same_object(browser.get(), m_punkWebBrowser.get());
     if (trace_is_on())
-        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0, bstr_to_wide(byref_bstr(event_arg(params, 0))).c_str());
+        trace_printf("fTopLevel = %d, %ls", top_level ? 1 : 0,
+                     url_for_trace(bstr_to_wide(byref_bstr(event_arg(params, 0)))).c_str());
     if (top_level)
         AttachHTMLEvents();
 }
@@ -173,7 +175,8 @@ void CExtensionImpl::on_page_event(DISPPARAMS* params)
     if (trace_is_on()) {
         hvcom::com_ptr<IHTMLElement> source;
         event->get_srcElement(&source);
-        trace_printf("%ls, %ls, %ls", type.c_str(), site_url().c_str(), outer_html_for_trace(source.get()).c_str());
+        trace_printf("%ls, %ls, %ls", type.c_str(), site_url_for_trace().c_str(),
+                     outer_html_for_trace(source.get()).c_str());
     }
 
     // The work is done on the tab's own browser and its current document, not on the event's source.
@@ -208,8 +211,9 @@ void CExtensionImpl::on_focus(IHTMLDocument2* document)
     if (FAILED(CHECK_HR(hvcom::query_from(active.get(), node))))
         return;
     // An element classified before has had its chance to re-activate the tab.
-    if (focus_stored_kind(active.get()) != 0)
+    if (CIEControl::getStoredType(active.get()) != controlkind_unknown)
         return;
-    if (focus_classify(node.get()) != 0)
+    nametable_t fresh;
+    if (ffcontrol(node.get(), fresh).kind != controlkind_unknown)
         OnActivate();
 }

@@ -1,13 +1,16 @@
 // The browser helper object: construction, site and the connection to the browser's events.
+#define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
 #include "include_extension/ExtensionImpl.h"
 
 #include "feedback/browser_version.h"
+#include "feedback/fficon.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
 #include "support/com/com_error.h"
 #include "support/com/init_order.h"
 #include "support/com/module_globals.h"
 #include "support/guid.h"
+#include "support/url.h"
 #include "trace/trace.h"
 
 namespace {
@@ -30,6 +33,7 @@ CExtensionImpl::CExtensionImpl()
     TRACE_FUNCTION("CExtensionImpl::CExtensionImpl");
     LONG count = InterlockedIncrement(&g_lObjects);
     trace_printf("g_lObjects = %d", static_cast<int>(count));
+    set_feedback_icon(std::make_unique<fficon_t>());
 }
 
 CExtensionImpl::~CExtensionImpl()
@@ -161,9 +165,9 @@ hvcom::com_ptr<IWebBrowser2> CExtensionImpl::site_browser()
     return browser;
 }
 
-std::wstring CExtensionImpl::site_url()
+std::wstring CExtensionImpl::site_url_for_trace()
 {
     hvcom::com_ptr<IWebBrowser2> browser;
     hvcom::query_from(m_punkWebBrowser.get(), browser);
-    return browser_location(browser.get());
+    return url_for_trace(browser_location(browser.get()));
 }

@@ -6,9 +6,11 @@
 //
 // References it holds on itself: one while connected to the browser's events (dropped on the
 // browser's OnQuit), one while a document's window has its handlers attached (dropped when they
-// are detached at "beforeunload"), and one for the length of every Invoke.
+// are detached at "beforeunload", or by Uninitialize), and one for the length of every Invoke.
 #include "agent/ie8comm.h"
 #include "include_extension/IEventsListener.h"
+#include "include_extension/page_state_cache.h"
+#include "include_extension/pending_requests.h"
 #include "support/com/com_ptr.h"
 #include "support/com/object.h"
 
@@ -74,11 +76,33 @@ public:
     // The site's current document when its ready state is "interactive" or "complete", else null.
     hvcom::com_ptr<IHTMLDocument2> getCurrentDocument();
 
+    // ffactions::hvagent_callbacks: the agent's requests and notices and the icon's commands
+    // (ExtensionAgentCallbacks.cpp).
+    void onfillin(ffagent::fillin_reply_t& reply) override;
+    void onrequestaborted(const ffagent::notice_requestaborted_t& notice) override;
+    void onhvagentversion(const ffagent::notice_version_t& notice) override;
+    void onhighlight(const ffagent::notice_highlight_t& notice) override;
+    void onsenddata(ffagent::notice_senddata_t& notice) override;
+    void onchecklogon(ffagent::checklogon_reply_t& reply) override;
+    void onstarttraining() override;
+    void oncacheupdated() override;
+    void onaddprofile() override;
+    void oneditprofile() override;
+    void onstartVKR() override;
+    void ondontprompttrainG() override;
+    void ondontprompttrainL() override;
+    void onshowiconsettings() override;
+    void onrequestfillin() override;
+    void onhelp() override;
+    bool thepage_is_trained() override;
+
 protected:
     hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser
     DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events
     bool m_fAgentValid = true;                   // the agent's version is acceptable
     bool m_fActive = false;                      // the tab is the selected, visible one
+    pendingrequests_t m_pendingRequests;         // the agent request each document waits for
+    pagestatecache_t m_pageStateCache;           // logon forms found per document
 
 private:
     // The lifecycle bodies; the wrappers above trace, gate and catch around them.
@@ -97,9 +121,17 @@ private:
     hvcom::com_ptr<IWebBrowser2> site_browser();
     // The connection point of DWebBrowserEvents2 on the site; null (reported) when missing.
     hvcom::com_ptr<IConnectionPoint> events_connection_point();
-    std::wstring site_url();
-    // The page window of the site's current document, for attachEvent / detachEvent.
-    hvcom::com_ptr<IHTMLWindow3> page_window(IWebBrowser2* browser);
+    // The site's URL as trace lines show it (query and fragment left out).
+    std::wstring site_url_for_trace();
+    // The page window of the browser's current document, for attachEvent, and that document.
+    hvcom::com_ptr<IHTMLWindow3> page_window(IWebBrowser2* browser, hvcom::com_ptr<IUnknown>& document);
+    // Detaches the handlers from the window they were attached to, if any, and clears that
+    // document's marker.
+    void detach_page_events();
+
+    // Where the handlers are attached: the document and its window; null while not attached.
+    hvcom::com_ptr<IUnknown> m_attachedDocument;
+    hvcom::com_ptr<IHTMLWindow3> m_attachedWindow;
 };
 
 // The object map's creator (module/extension_factory.h): plain or aggregated.

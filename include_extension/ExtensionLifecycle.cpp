@@ -2,13 +2,16 @@
 // agent-version gate silence it where that applies, and catches everything: the browser always
 // gets S_OK. Setting up and tearing down the tab's windows, the document identifiers and the
 // feedback decision join these bodies with the agent link.
+#define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
 #include "include_extension/ExtensionImpl.h"
 
 #include "include_extension/guarded_call.h"
+#include "include_extension/quicklink_url.h"
 #include "include_extension/quicklinks.h"
 #include "support/com/bstr.h"
 #include "support/com/variant.h"
 #include "support/text.h"
+#include "support/url.h"
 #include "trace/trace.h"
 
 #include <string>
@@ -20,7 +23,7 @@ bool agent_gate_closed(bool agent_valid)
 {
     if (agent_valid)
         return false;
-    trace_text("'I04'Invalid HVAgent");
+    trace_text("'`I04`'Invalid HVAgent");
     return true;
 }
 
@@ -41,9 +44,11 @@ HRESULT CExtensionImpl::Uninitialize()
 
 void CExtensionImpl::uninitialize_body()
 {
-    trace_text("'I09'start");
+    trace_text("'`I09`'start");
+    // Handlers still attached (the browser quit without "beforeunload") hold the object.
+    detach_page_events();
     m_punkWebBrowser = nullptr;
-    trace_text("'I09'done");
+    trace_text("'`I09`'done");
 }
 
 HRESULT CExtensionImpl::OnLoad(IWebBrowser2*, IHTMLDocument2*)
@@ -91,7 +96,7 @@ void CExtensionImpl::on_quick_link_body(IWebBrowser2* browser, BSTR url, BSTR* n
     if (marker != std::wstring::npos && marker + 4 < text.size())
         id = wtext_to_int(text.substr(marker + 4));
     trace_text("Quicklink res:");
-    trace_printf("  URI = %ls", text.c_str());
+    trace_printf("  URI = %ls", url_for_trace(text).c_str());
     trace_printf("  ID = %d", static_cast<int>(id));
     if (id == -1)
         return;
@@ -105,8 +110,13 @@ void CExtensionImpl::on_quick_link_body(IWebBrowser2* browser, BSTR url, BSTR* n
     // The file is UTF-8.
     const std::wstring target = utf8_to_wide(record_url);
     trace_text("Quicklink url:");
-    trace_printf("  url = %ls", target.c_str());
+    trace_printf("  url = %ls", url_for_trace(target).c_str());
     trace_printf("  profileID = %d", static_cast<int>(profile));
+    // Following it would raise this navigation again, and again.
+    if (is_quicklink_url(target)) {
+        trace_error("quick link record names a quick link", static_cast<int32_t>(id));
+        return;
+    }
 
     // Left on the navigating browser for the fill-in that follows the navigation.
     if (browser) {

@@ -7,6 +7,7 @@
 #include "support/text.h"
 #include "trace/trace.h"
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -62,7 +63,10 @@ void loadM_properly(const std::wstring& path, manifest_t& manifest)
     const bool alien = strip_alien_prefix(path, real_path);
     if (!file_exists(real_path))
         throw errors::fileload_error(errors::fileload_notfound, real_path);
-    mapped_view_t view = map_file_readonly(real_path);
+    uint64_t size = 0;
+    mapped_view_t view = map_file_readonly(real_path, k_max_manifest_bytes, size);
+    if (size > k_max_manifest_bytes)
+        throw std::runtime_error(too_long_message(size));
     if (!view)
         throw errors::fileload_error(errors::fileload_noaccess, real_path);
     parse_into(view.bytes(), view.size(), alien, real_path, manifest);

@@ -7,7 +7,8 @@
 #include <string>
 
 // path may begin with "alien|". Raises errors::fileload_error (1 no such file, 2 cannot be
-// mapped) with the path without prefix, or std::runtime_error with the parse error text.
+// mapped) with the path without prefix, or std::runtime_error with the parse error text; a
+// file larger than k_max_manifest_bytes is refused for its size before it is mapped.
 void loadM_properly(const std::wstring& path, manifest_t& manifest);
 
 // Parses the UTF-8 text; name (which may begin with "alien|") gives the alien flag and the

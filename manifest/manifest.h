@@ -158,6 +158,8 @@ struct field_t {
     int32_t refcount = 0;
 
     bool empty() const;
+    // Empty but for rfield: what remains of the field once its reference is cleared.
+    bool empty_apart_from_reference() const;
 };
 
 struct form_t {

@@ -1,6 +1,7 @@
 // Normalisation after a load: restores what the stored text leaves out.
 #include "manifest/manifest.h"
 
+#include "manifest/form_lookup.h"
 #include "manifest/marker_text.h"
 #include "manifest/matchspec.h"
 #include "support/text.h"
@@ -72,6 +73,31 @@ void assign_fieldids(form_t& form)
     }
 }
 
+// A position carried in the text, or a reference with no position, names its field: the field
+// at that position of the named form (form 0 when none is named), else that form's first
+// password field.
+void resolve_reference(field_t& f, form_lookup_t& lookup)
+{
+    if (f.rfieldform == rfieldform_never_resolve)
+        return;
+    if (f.rfieldindex == -1 && (f.rfield == rfield_none || f.rfieldform != rfieldform_unset))
+        return;
+    if (f.rfieldform == rfieldform_unset)
+        f.rfieldform = 0;
+    form_t* target_form = lookup.find(f.rfieldform);
+    if (!target_form)
+        return;
+    std::vector<field_t>& candidates = target_form->fields;
+    field_t* target = f.rfieldindex >= 0 && static_cast<size_t>(f.rfieldindex) < candidates.size()
+                          ? &candidates[static_cast<size_t>(f.rfieldindex)]
+                          : lookup.first_password(*target_form);
+    if (target) {
+        f.rfieldform = target->ownerform;
+        f.reffieldid = target->fieldid;
+        ++target->refcount;
+    }
+}
+
 }  // namespace
 
 void manifest_t::normalise()
@@ -107,43 +133,23 @@ void manifest_t::normalise()
     for (form_t& form : forms)
         assign_fieldids(form);
 
+    // Forms by name and fields by id or password flag, looked up once each rather than
+    // searched for every field: a manifest of many referencing fields stays linear.
+    form_lookup_t lookup(forms);
+
     for (form_t& form : forms)
         for (field_t& f : form.fields)
-            if (f.reffieldid != -1 && f.rfieldform != rfieldform_never_resolve)
-                if (field_t* target = referenced_field(f))
+            if (f.reffieldid != -1 && f.rfieldform != rfieldform_never_resolve) {
+                form_t* target_form = f.rfieldform == rfieldform_unset
+                                          ? (forms.empty() ? nullptr : &forms[0])
+                                          : lookup.find(f.rfieldform);
+                if (field_t* target = target_form ? lookup.field_by_id(*target_form, f.reffieldid) : nullptr)
                     ++target->refcount;
+            }
 
-    for (form_t& form : forms) {
-        for (field_t& f : form.fields) {
-            if (f.rfieldform == rfieldform_never_resolve)
-                continue;
-            if (f.rfieldindex != -1 || (f.rfield != rfield_none && f.rfieldform == rfieldform_unset)) {
-                if (f.rfieldform == rfieldform_unset)
-                    f.rfieldform = 0;
-            } else {
-                continue;
-            }
-            form_t* target_form = findform(f.rfieldform);
-            if (!target_form)
-                continue;
-            std::vector<field_t>& candidates = target_form->fields;
-            field_t* target = nullptr;
-            if (f.rfieldindex >= 0 && static_cast<size_t>(f.rfieldindex) < candidates.size()) {
-                target = &candidates[static_cast<size_t>(f.rfieldindex)];
-            } else {
-                for (field_t& c : candidates)
-                    if (c.password) {
-                        target = &c;
-                        break;
-                    }
-            }
-            if (target) {
-                f.rfieldform = target->ownerform;
-                f.reffieldid = target->fieldid;
-                ++target->refcount;
-            }
-        }
-    }
+    for (form_t& form : forms)
+        for (field_t& f : form.fields)
+            resolve_reference(f, lookup);
 
     for (form_t& form : forms) {
         options_t& o = form.options;

@@ -2,6 +2,7 @@
 
 #include "manifest/keywords.h"
 #include "manifest/optflags.h"
+#include "manifest/percent_coding.h"
 #include "support/text.h"
 
 #include <expat.h>
@@ -22,58 +23,28 @@ bool read_bool(const char* value)
     return std::strcmp(value, "1") == 0;
 }
 
+// A signed decimal number as stream extraction reads it (white space skipped, reading stops at
+// the first byte that is no digit, no number or one outside 32 bits gives 0), without the cost
+// of building a stream for every attribute.
 int32_t read_int(const char* value)
 {
-    return text_to_int(value);
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-char lower_hex(char c)
-{
-    return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Undoes the writer's percent encoding: only control bytes and '%' are decoded, other escapes
-// stay in the text with lower-case digits.
-std::string percent_decode(const char* value)
-{
-    std::string out;
-    const size_t n = std::strlen(value);
-    out.reserve(n);
-    for (size_t i = 0; i < n;) {
-        if (value[i] != '%') {
-            out += value[i++];
-            continue;
-        }
-        if (n - i - 1 < 2)
-            break;  // a cut escape ends the value
-        const int hi = hex_value(value[i + 1]);
-        const int lo = hex_value(value[i + 2]);
-        if (hi < 0 || lo < 0) {
-            out += value[i++];
-            continue;
-        }
-        const int byte = hi * 16 + lo;
-        if (byte < 0x20 || byte == 0x25) {
-            out += static_cast<char>(byte);
-        } else {
-            out += '%';
-            out += lower_hex(value[i + 1]);
-            out += lower_hex(value[i + 2]);
-        }
-        i += 3;
+    const char* p = value;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return 0;
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + (*p - '0');
+        if (n > 2147483648LL)
+            return 0;
     }
-    return out;
+    if (negative)
+        n = -n;
+    return n > INT32_MAX ? 0 : static_cast<int32_t>(n);
 }
 
 // --- attribute tables: attribute name to the setter of its target ---
@@ -333,28 +304,33 @@ void on_field(handler_context_t& c, const char** atts)
 using start_handler_t = void (*)(handler_context_t&, const char** atts);
 using end_handler_t = void (*)(handler_context_t&);
 
+// Elements whose number is bounded (manifest/limits.h): each one adds to the record tree.
+enum counted_t { counted_none, counted_form, counted_field, counted_process_entry, counted_kinds };
+
 struct element_node_t {
     std::string name;
     start_handler_t on_start = nullptr;
     end_handler_t on_end = nullptr;
     std::vector<element_node_t> children;
+    counted_t counted = counted_none;
 };
 
 element_node_t build_tree()
 {
-    element_node_t caption{"caption", on_caption, nullptr, {}};
-    element_node_t wndclass{"class", on_class, on_class_end, {caption}};
+    element_node_t caption{"caption", on_caption, nullptr, {}, counted_process_entry};
+    element_node_t wndclass{"class", on_class, on_class_end, {caption}, counted_process_entry};
     element_node_t classes{"classes", nullptr, nullptr, {wndclass}};
-    element_node_t process{"process", on_process, on_process_end, {classes}};
+    element_node_t process{"process", on_process, on_process_end, {classes}, counted_process_entry};
     element_node_t processes{"processes", nullptr, nullptr, {process}};
     element_node_t manifest_options{"options", nullptr, nullptr, {processes}};
 
-    element_node_t field{"field", on_field, nullptr, {}};
+    element_node_t field{"field", on_field, nullptr, {}, counted_field};
     element_node_t fields{"fields", nullptr, nullptr, {field}};
     element_node_t form{"form", on_form, nullptr,
                         {element_node_t{"fcontext", on_fcontext, nullptr, {}},
                          element_node_t{"detection", on_detection, nullptr, {}},
-                         element_node_t{"options", on_form_options, nullptr, {}}, fields}};
+                         element_node_t{"options", on_form_options, nullptr, {}}, fields},
+                        counted_form};
     element_node_t forms{"forms", nullptr, nullptr, {form}};
 
     element_node_t descriptor{"descriptor", on_descriptor, nullptr, {}};
@@ -373,10 +349,34 @@ const element_node_t& tree_root()
 struct parse_state_t {
     XML_Parser parser = nullptr;
     handler_context_t* context = nullptr;
-    std::vector<const element_node_t*> stack;  // null: outside the tree
+    std::vector<const element_node_t*> stack;  // the root, then one entry per open element; null: outside the tree
+    size_t counts[counted_kinds] = {};
     std::exception_ptr failure;                // raised by a handler, rethrown after expat
     bool entity_refused = false;
 };
+
+std::string position_text(XML_Parser parser, const std::string& message)
+{
+    return message + " at line " + std::to_string(static_cast<int>(XML_GetCurrentLineNumber(parser))) +
+           " [" + std::to_string(static_cast<int>(XML_GetCurrentColumnNumber(parser))) + "].\n";
+}
+
+// Refuses the element that would go past a bound, naming where it starts.
+void check_bounds(parse_state_t& s, counted_t counted)
+{
+    if (s.stack.size() > k_max_manifest_depth)
+        throw std::runtime_error(position_text(
+            s.parser, "elements nested deeper than " + std::to_string(k_max_manifest_depth)));
+    if (counted == counted_none)
+        return;
+    static const size_t limits[counted_kinds] = {0, k_max_manifest_forms, k_max_manifest_fields,
+                                                 k_max_manifest_process_entries};
+    static const char* const what[counted_kinds] = {"", " forms", " fields",
+                                                    " process, class and caption elements"};
+    if (++s.counts[counted] > limits[counted])
+        throw std::runtime_error(
+            position_text(s.parser, "more than " + std::to_string(limits[counted]) + what[counted]));
+}
 
 // Stops expat; the exception is rethrown once expat has returned.
 void stop_with(parse_state_t& s, std::exception_ptr failure)
@@ -403,6 +403,7 @@ void XMLCALL start_element(void* user, const XML_Char* name, const XML_Char** at
                     break;
                 }
         }
+        check_bounds(s, found ? found->counted : counted_none);
         s.stack.push_back(found);
         if (found && found->on_start)
             found->on_start(*s.context, atts);
@@ -451,30 +452,28 @@ private:
     XML_Parser parser_;
 };
 
-std::string position_text(XML_Parser parser, const char* message)
-{
-    return std::string(message ? message : "") + " at line " +
-           std::to_string(static_cast<int>(XML_GetCurrentLineNumber(parser))) + " [" +
-           std::to_string(static_cast<int>(XML_GetCurrentColumnNumber(parser))) + "].\n";
-}
-
 [[noreturn]] void raise_parse_error(const parse_state_t& s)
 {
     if (s.failure)
         std::rethrow_exception(s.failure);
     if (s.entity_refused)
         throw std::runtime_error(position_text(s.parser, "entity declarations are not accepted"));
-    throw std::runtime_error(position_text(s.parser, XML_ErrorString(XML_GetErrorCode(s.parser))));
+    const char* message = XML_ErrorString(XML_GetErrorCode(s.parser));
+    throw std::runtime_error(position_text(s.parser, message ? message : ""));
 }
 
 }  // namespace
 
+std::string too_long_message(uint64_t length)
+{
+    return "manifest of " + std::to_string(length) + " bytes is larger than the limit of " +
+           std::to_string(k_max_manifest_bytes) + " bytes.\n";
+}
+
 void load_stream(const char* bytes, size_t length, handler_context_t& context)
 {
     if (length > k_max_manifest_bytes)
-        throw std::runtime_error("manifest of " + std::to_string(length) +
-                                 " bytes is larger than the limit of " +
-                                 std::to_string(k_max_manifest_bytes) + " bytes.\n");
+        throw std::runtime_error(too_long_message(length));
     parser_owner_t owner;
     if (!owner.get())
         throw std::runtime_error("cannot create an XML parser.\n");

@@ -3,9 +3,12 @@
 // unknown attributes are skipped.
 #pragma once
 
+#include "manifest/limits.h"
 #include "manifest/manifest.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 // What the element handlers work on during one parse.
 struct handler_context_t {
@@ -14,10 +17,12 @@ struct handler_context_t {
     wndclass_t* wndclass = nullptr; // current "class" entry
 };
 
-// Inputs above this size are refused before parsing.
-constexpr size_t k_max_manifest_bytes = 16u * 1024 * 1024;
-
 // Runs expat over the bytes. Raises std::runtime_error with the text
 // "<message> at line <n> [<column>].\n" for malformed or refused XML (a document that ends
-// early included); exceptions of the handlers pass through once expat has returned.
+// early included, and one that goes past the bounds of manifest/limits.h); exceptions of the
+// handlers pass through once expat has returned. A text longer than k_max_manifest_bytes is
+// refused before it is parsed.
 void load_stream(const char* bytes, size_t length, handler_context_t& context);
+
+// The error text of a manifest of `length` bytes, more than k_max_manifest_bytes.
+std::string too_long_message(uint64_t length);

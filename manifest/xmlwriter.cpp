@@ -1,6 +1,7 @@
 #include "manifest/xmlwriter.h"
 
 #include "manifest/keywords.h"
+#include "manifest/limits.h"
 #include "manifest/marker_text.h"
 
 #include <cstdio>
@@ -32,42 +33,70 @@ void encode_caption(const detection_t& d, std::string& caption, std::string& var
     }
 }
 
-// The UTF-8 form of U+FFFE or U+FFFF at position i: characters that XML cannot carry either.
-bool noncharacter_at(const std::string& text, size_t i)
+// Length of the well-formed UTF-8 sequence of two to four bytes at text[i] (Unicode's table of
+// well-formed byte sequences), or 0 when none starts there; *bad receives how many bytes form
+// the longest start of one (at least 1), which a single U+FFFD replaces.
+size_t utf8_sequence_at(const std::string& text, size_t i, size_t* bad)
 {
-    return text[i] == '\xEF' && i + 2 < text.size() && text[i + 1] == '\xBF' &&
-           (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    *bad = 1;
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;        // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;       // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;       // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size())
+            return 0;
+        const unsigned char c = static_cast<unsigned char>(text[i + k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return 0;
+        *bad = k + 1;
+    }
+    return length;
 }
+
+const char k_replacement_character[] = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-std::string percent_encode(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 0x01 && c <= 0x1F) || c == '%') {
-            static const char hex[] = "0123456789abcdef";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 void append_xml_escaped(std::string& out, const std::string& text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const char ch = text[i];
-        if (noncharacter_at(text, i)) {
-            out += ' ';
-            i += 2;
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            size_t bad;
+            const size_t length = utf8_sequence_at(text, i, &bad);
+            if (length == 0) {
+                out += k_replacement_character;
+                i += bad;
+            } else {
+                // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+                const bool noncharacter = length == 3 && ch == '\xEF' && text[i + 1] == '\xBF' &&
+                                          static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+                if (noncharacter)
+                    out += ' ';
+                else
+                    out.append(text, i, length);
+                i += length;
+            }
             continue;
         }
+        ++i;
         switch (ch) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;
@@ -97,6 +126,7 @@ void xmlwriter_t::open_element(const char* text)
     *out_ += text;
     *out_ += '\n';
     set_depth(depth_ + 1);
+    check_length();
 }
 
 void xmlwriter_t::close_element(const char* text)
@@ -116,6 +146,7 @@ void xmlwriter_t::write_attribute(const char* name, const std::string& value)
     *out_ += "=\"";
     append_xml_escaped(*out_, value);
     *out_ += "\"\n";
+    check_length();
 }
 
 void xmlwriter_t::write_bool_attribute(const char* name, bool value)
@@ -136,17 +167,60 @@ void xmlwriter_t::write(manifest_t& manifest, std::ostream& out)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// The reader refuses more forms or fields than the limits; count what will be written.
+void xmlwriter_t::check_counts(const manifest_t& manifest)
+{
+    size_t forms = 0, fields = 0;
+    for (const form_t& form : manifest.forms) {
+        if (form.empty())
+            continue;
+        ++forms;
+        for (const field_t& f : form.fields)
+            fields += !f.empty();
+    }
+    if (forms > k_max_manifest_forms)
+        throw manifest_too_large_error("manifest of " + std::to_string(forms) +
+                                       " forms is not written: the limit is " +
+                                       std::to_string(k_max_manifest_forms) + ".\n");
+    if (fields > k_max_manifest_fields)
+        throw manifest_too_large_error("manifest of " + std::to_string(fields) +
+                                       " fields is not written: the limit is " +
+                                       std::to_string(k_max_manifest_fields) + ".\n");
+}
+
+void xmlwriter_t::check_length() const
+{
+    if (out_->size() - start_ > k_max_manifest_bytes)
+        throw manifest_too_large_error("manifest text of more than " +
+                                       std::to_string(k_max_manifest_bytes) +
+                                       " bytes is not written.\n");
+}
+
 void xmlwriter_t::write(manifest_t& manifest, std::string& out)
 {
     if (manifest.empty())
         return;
-    out_ = &out;
-    set_depth(0);
     manifest.descriptor.version = k_version;
     manifest.prepare_references();
+    check_counts(manifest);
 
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<manifest>\n";
+    out_ = &out;
+    start_ = out.size();
+    try {
+        write_manifest(manifest);
+    } catch (...) {
+        out.resize(start_);
+        out_ = nullptr;
+        throw;
+    }
+    out_ = nullptr;
+}
+
+void xmlwriter_t::write_manifest(const manifest_t& manifest)
+{
+    set_depth(0);
+    *out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    *out_ += "<manifest>\n";
     set_depth(1);
 
     if (!manifest.descriptor.empty())
@@ -165,8 +239,8 @@ void xmlwriter_t::write(manifest_t& manifest, std::string& out)
     }
 
     set_depth(0);
-    out += "</manifest>\n";
-    out_ = nullptr;
+    *out_ += "</manifest>\n";
+    check_length();
 }
 
 void xmlwriter_t::write_descriptor(const descriptor_t& d)

@@ -1,5 +1,6 @@
 #include "module/dialog_class.h"
 #include "module/plugin_module.h"
+#include "module/process_attach.h"
 #include "module/resource_module.h"
 #include "trace/trace.h"
 
@@ -12,7 +13,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_PluginModule.Init(plugin_object_map(), plugin_object_map_size(), instance);
         AttachResourceModule();
         RegisterDialogClass();
-        trace_printf("'I09'Attached to PID: %d", static_cast<int>(GetCurrentProcessId()));
+        trace_process_attached();
         break;
     case DLL_PROCESS_DETACH:
         g_PluginModule.Term();

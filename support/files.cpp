@@ -34,17 +34,28 @@ bool file_exists(const std::wstring& path) {
 }
 
 mapped_view_t map_file_readonly(const std::wstring& path) {
+    uint64_t size = 0;
+    return map_file_readonly(path, UINT32_MAX, size);
+}
+
+mapped_view_t map_file_readonly(const std::wstring& path, uint64_t max_bytes, uint64_t& file_size) {
+    file_size = 0;
     win::unique_hfile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         return {};
-    const DWORD size = GetFileSize(file.get(), nullptr);
-    if (size == INVALID_FILE_SIZE || size == 0)
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file.get(), &length))
         return {};
-    win::unique_handle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    file_size = static_cast<uint64_t>(length.QuadPart);
+    // A view's size is 32 bits wide; the mapping covers exactly the size read here.
+    if (file_size == 0 || file_size > max_bytes || file_size > UINT32_MAX)
+        return {};
+    const DWORD size = static_cast<DWORD>(file_size);
+    win::unique_handle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, size, nullptr));
     if (!mapping)
         return {};
-    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
+    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, size);
     if (!view)
         return {};
     return mapped_view_t(view, size);

@@ -1,6 +1,7 @@
 // Whole files: existence, read-only mapping, text lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ private:
 bool file_exists(const std::wstring& path);
 // The empty view when the file cannot be opened or mapped (an empty file included).
 mapped_view_t map_file_readonly(const std::wstring& path);
+// The same for a file of at most max_bytes bytes; a larger one is refused before anything is
+// mapped. file_size receives the file's size (0 when the file cannot be opened).
+mapped_view_t map_file_readonly(const std::wstring& path, uint64_t max_bytes, uint64_t& file_size);
 // Non-empty lines of a text file up to its first NUL byte; CR and LF both end a line.
 // A file that cannot be mapped gives no lines. Raises nothing.
 void read_text_lines(const std::wstring& path, std::vector<std::string>& lines);

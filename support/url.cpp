@@ -26,3 +26,18 @@ std::wstring url_strip_query(const std::wstring& url) {
     const std::size_t query = url.find(L'?');
     return query == std::wstring::npos ? url : url.substr(0, query);
 }
+
+namespace {
+
+template <class String>
+String shortened_for_trace(const String& url, const String& replacement)
+{
+    const std::size_t cut = url.find_first_of(String(1, '?') + String(1, '#'));
+    return cut == String::npos ? url : url.substr(0, cut) + replacement;
+}
+
+} // namespace
+
+std::wstring url_for_trace(const std::wstring& url) { return shortened_for_trace(url, std::wstring(L" + params ...")); }
+
+std::string url_for_trace(const std::string& url) { return shortened_for_trace(url, std::string(" + params ...")); }

@@ -4,9 +4,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-deps="$here/third_party"            # expat sources and the Boost header link live here (not committed)
+deps="$here/third_party"            # expat and gumbo sources and the Boost header link live here (not committed)
 expat_version="2.5.0-1+deb12u2"
 expat_orig_sha256="ab00ee05c7067fd10a35c5d2a4922ebba746ddd50ff83b79c828da17bbdf1757"
+# The HTML parser of the browser stand-in (tests only). Debian's archive as this machine reaches it does not
+# serve gumbo-parser's own source files, so the maintained fork of gumbo carried by nokogiri's source
+# package is taken instead (gumbo-parser/src, Apache License 2.0).
+gumbo_package="ruby-nokogiri"
+gumbo_version="1.13.10+dfsg-2"
+gumbo_orig_sha256="98e920d292f48904e63eca9fa8c42204f320cbfd82c080e31377cdcc22adddeb"
 
 say()  { printf '[setup] %s\n' "$*"; }
 fail() { printf '[setup] FAILED: %s\n' "$*" >&2; exit 1; }
@@ -17,7 +23,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev)
+          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev python3)
 
 missing_packages() {
     local p
@@ -89,6 +95,37 @@ if [ ! -f "$deps/expat/expat/lib/xmlparse.c" ]; then
     if [ -d "$work/unpacked/expat/lib" ]; then mv "$work/unpacked" "$deps/expat"
     else mkdir -p "$deps/expat" && mv "$work/unpacked" "$deps/expat/expat"; fi
     [ -f "$deps/expat/expat/lib/xmlparse.c" ] || fail "expat source tree is incomplete"
+fi
+
+# --- gumbo, the HTML parser of the browser stand-in ---------------------------------------------
+if [ ! -f "$deps/gumbo/src/parser.c" ]; then
+    say "fetching gumbo from $gumbo_package's source package"
+    if ! apt-cache showsrc "$gumbo_package" 2>/dev/null | grep -q '^Version:'; then
+        step "apt-get update" $SUDO apt-get update -q
+    fi
+    gwork=$(mktemp -d)
+    trap 'rm -rf "${work-}" "$gwork"' EXIT
+    ( cd "$gwork" && apt-get source --download-only "$gumbo_package=$gumbo_version" >/dev/null 2>&1 ) || true
+    gorig=$(ls "$gwork/${gumbo_package}_"*.orig.tar.* 2>/dev/null | head -n 1) || true
+    [ -n "$gorig" ] || fail "no $gumbo_package source package could be fetched"
+    echo "$gumbo_orig_sha256  $gorig" | sha256sum -c --quiet - || fail "$gumbo_package tarball checksum"
+    gdsc=$(ls "$gwork/${gumbo_package}_"*.dsc 2>/dev/null | head -n 1) || true
+    if ! { [ -n "$gdsc" ] && ( cd "$gwork" && dpkg-source -x --no-check "$gdsc" unpacked >/dev/null 2>&1 ); }; then
+        mkdir -p "$gwork/unpacked" && tar -xf "$gorig" -C "$gwork/unpacked" --strip-components=1 \
+            || fail "unpacking $gorig"
+    fi
+    [ -f "$gwork/unpacked/gumbo-parser/src/parser.c" ] || fail "gumbo sources missing from $gumbo_package"
+    # Build the folder beside its final place and rename it in one step, so a concurrent run never
+    # sees half of it.
+    gnew=$(mktemp -d "$deps/.gumbo.XXXXXX")
+    cp -r "$gwork/unpacked/gumbo-parser/src" "$gnew/src" && cp "$gwork/unpacked/gumbo-parser/THANKS" \
+        "$gwork/unpacked/LICENSE-DEPENDENCIES.md" "$gnew/" || fail "copying gumbo"
+    if [ ! -f "$deps/gumbo/src/parser.c" ]; then
+        rm -rf "$deps/gumbo" && mv -T "$gnew" "$deps/gumbo" || fail "placing gumbo"
+    else
+        rm -rf "$gnew"
+    fi
+    [ -f "$deps/gumbo/src/gumbo.h" ] || fail "gumbo source tree is incomplete"
 fi
 
 # --- Boost headers, without the rest of /usr/include -------------------------------------------

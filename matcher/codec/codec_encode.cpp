@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "matcher/codec/codec_internal.h"
+#include "matcher/frame/version.h"
 #include "matcher/pairing/quicksort.h"
 
 namespace {
@@ -13,7 +14,9 @@ constexpr int32_t kCapacityLimit = 65536;
 constexpr int32_t kMinimumMinutiaeRoom = 192;
 constexpr int kMinutiaMinSpace = 5;
 constexpr float kTwoPi = 6.2831855f;
-const uint8_t kWriterVersion[6] = {4, 2, 0, 4, 111, 1};  // 4.2.0 build 1135, edition 1
+// This library's version, the build as two bytes high first, then edition 1.
+const uint8_t kWriterVersion[6] = {HVMC_VERSION_MAJOR, HVMC_VERSION_MINOR, HVMC_VERSION_SUB,
+                                   HVMC_VERSION_BUILD >> 8, HVMC_VERSION_BUILD & 0xFF, 1};
 
 // The quality byte as the encoder writes it: cut into [0, 1.999], steps of 1/128.
 uint8_t quality_byte(float q)

@@ -2,29 +2,20 @@
 #include "matcher/include/hvHMatch.h"
 
 #include "matcher/codec/codec.h"
+#include "matcher/enrolment/enrol_flags.h"
 #include "matcher/frame/export_guard.h"
 #include "matcher/frame/library.h"
-
-namespace {
-
-constexpr uint32_t kNotAllowedFlag = 0x00080000u;
-constexpr uint32_t kMultiViewFlag = 0x00000002u;
-constexpr uint32_t kSingleViewAllowedFlag = 0x40000000u;
-constexpr uint32_t kLearnedValueFlag = 0x00000001u;
-constexpr uint32_t kMultiViewRecordFlags = 0xFEFFFFFFu;
-constexpr uint32_t kSingleViewRecordFlags = 0x7EFFFFFFu;
-
-}  // namespace
+#include "matcher/frame/version.h"
 
 extern "C" {
 
 HVMC_VersionInfo* HVMC_CALL HVMC_getVersionInfo(HVMC_VersionInfo* version)
 {
     if (version) {
-        version->major = 4;
-        version->minor = 2;
-        version->reserved = 0;
-        version->build = 1135;
+        version->major = HVMC_VERSION_MAJOR;
+        version->minor = HVMC_VERSION_MINOR;
+        version->reserved = HVMC_VERSION_SUB;
+        version->build = HVMC_VERSION_BUILD;
     }
     return version;
 }
@@ -100,11 +91,10 @@ HVMC_RESULT HVMC_CALL HVMC_getFeaturesLen(int32_t purpose, uint32_t flags, int32
     return MC_guarded([&] {
         if (!MC_isInitialized())
             return MC_E_NOT_INITIALIZED;
-        if (flags & kNotAllowedFlag)
+        if (flags & MC_REG_NOT_ALLOWED)
             return MC_E_INVALIDARG;
-        const bool multi_view = (flags & kMultiViewFlag) || !(flags & kSingleViewAllowedFlag);
-        const int32_t base = PF_intGetBaseLength(multi_view ? kMultiViewRecordFlags : kSingleViewRecordFlags,
-                                                 (flags & kLearnedValueFlag) != 0, false);
+        const bool multi_view = MC_regIsMultiView(flags);
+        const int32_t base = MC_regBaseLength(flags);
         if (purpose != HVMC_PURPOSE_REGISTRATION)
             return MC_E_BAD_PURPOSE;
         const int32_t views = multi_view ? 4 : 1;

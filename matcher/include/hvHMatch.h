@@ -116,11 +116,12 @@ HVMC_RESULT HVMC_CALL MC_identifyFeaturesCandidates(HVMC_HANDLE handle, int32_t 
     int32_t hits_wanted, int32_t* hits_found, MC_CandidateResult* results);
 HVMC_RESULT HVMC_CALL MC_identifyFeatures(HVMC_HANDLE handle, int32_t all_wanted, int32_t population,
     int32_t candidate_count, const int32_t* template_lengths, const uint8_t* const* templates,
-    int32_t features_length, const uint8_t* features, double* probability /* optional */,
+    int32_t features_length, const uint8_t* features, double* probability /* percent, optional */,
     int32_t* best_index, int32_t* found);
 HVMC_RESULT HVMC_CALL MC_multIdentifyFeatures(HVMC_HANDLE handle, int32_t all_wanted,
     int32_t group_count, const MC_IdentifyGroup* groups, int32_t features_length,
-    const uint8_t* features, double* probability /* optional */, int32_t* index, int32_t* found);
+    const uint8_t* features, double* probability /* percent, optional */, int32_t* index /* within its group */,
+    int32_t* found);
 
 #ifdef __cplusplus
 }

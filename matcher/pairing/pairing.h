@@ -89,3 +89,8 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
 void MC_intClearMatchResult(MC_MatchResult* result);
 // An alignment record with nothing found: no seeds, the identity, no pairs.
 void MC_intClearAlignmentRecord(MC_AlignmentRecord* alignment);
+
+// Which view minutiae lie in the overlap of an alignment, as its full scoring (stage 1)
+// determines it: inOverlap[j] becomes 1 or 0 for every view minutia j of ws->view.
+int32_t MC_intViewOverlapMembers(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                 const MC_AlignmentRecord& alignment, float learned, uint8_t* inOverlap);

@@ -345,3 +345,19 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         *alignment = ws->bestAlignment;
     return 0;
 }
+
+int32_t MC_intViewOverlapMembers(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
+                                 const MC_AlignmentRecord& alignment, float learned, uint8_t* inOverlap)
+{
+    std::memset(inOverlap, 0, static_cast<size_t>(ws->view.count));
+    MC_MatchResult result;
+    const int32_t hr = MC_intScoreAlignment(ws, s, alignment.viewSeed, alignment.probeSeed, alignment.matrix,
+                                            learned, 1, &result, nullptr);
+    if (hr < 0 || result.noAlignment)
+        return hr;
+    // The scoring leaves the overlap lists of this alignment in the first slot.
+    const MA_OverlapList& list = ws->viewList[0];
+    for (int k = 0; k < list.count; ++k)
+        inOverlap[list.index[k]] = 1;
+    return 0;
+}

@@ -72,6 +72,12 @@ mc_result HVMC_intVerifyAgainstTemplate(const PF_FeatureRecord& probe, int32_t* 
                                         MC_MatchResult* viewResults, MC_AlignmentRecord* viewAlignments,
                                         MA_Decision* decision, int32_t* verified);
 
+// The same core on a context already resolved (identification resolves its handle once).
+mc_result HVMC_intVerifyInContext(MC_Context& context, const PF_FeatureRecord& probe, int32_t* templateUpdated,
+                                  int32_t kind, int32_t templateLength, uint8_t* templateBytes, int32_t doLearning,
+                                  int32_t decisionCount, uint8_t* authenticator, MC_MatchResult* viewResults,
+                                  MC_AlignmentRecord* viewAlignments, MA_Decision* decision, int32_t* verified);
+
 // Checks and unpacks the probe, runs the core with decision count 1. category and probability
 // (percent) are required here; the exports turn them into their outputs.
 mc_result HVMC_intVerifyFeatures(int32_t handle, int32_t templateLength, uint8_t* templateBytes,

@@ -30,15 +30,12 @@ mc_result write_back_learned_values(MC_MatchWorkspace& ws, int32_t views, uint8_
     return MC_OK;
 }
 
-mc_result verify_against_template(const PF_FeatureRecord& probe, int32_t* templateUpdated, int32_t handle,
+mc_result verify_against_template(const PF_FeatureRecord& probe, int32_t* templateUpdated, MC_Context* context,
                                   int32_t kind, int32_t templateLength, uint8_t* templateBytes, int32_t doLearning,
                                   int32_t decisionCount, uint8_t* authenticator, MC_MatchResult* viewResults,
                                   MC_AlignmentRecord* viewAlignments, MA_Decision* decision, int32_t* verified)
 {
     *decision = MA_Decision{};
-    MC_Context* context = nullptr;
-    if (mc_result e = MC_resolveHandle(handle, &context); mc_failed(e))
-        return e;
     if (!templateBytes)
         return MC_E_INVALIDARG;
     if (templateLength < 4 || static_cast<size_t>(templateLength) < PF_itemLength(templateBytes))
@@ -103,7 +100,23 @@ mc_result HVMC_intVerifyAgainstTemplate(const PF_FeatureRecord& probe, int32_t* 
     if (!verified || !decision)
         return MC_E_INVALIDARG;
     *verified = 0;
-    const mc_result r = verify_against_template(probe, templateUpdated, handle, kind, templateLength, templateBytes,
+    *decision = MA_Decision{};
+    MC_Context* context = nullptr;
+    if (mc_result e = MC_resolveHandle(handle, &context); mc_failed(e))
+        return e;
+    return HVMC_intVerifyInContext(*context, probe, templateUpdated, kind, templateLength, templateBytes, doLearning,
+                                   decisionCount, authenticator, viewResults, viewAlignments, decision, verified);
+}
+
+mc_result HVMC_intVerifyInContext(MC_Context& context, const PF_FeatureRecord& probe, int32_t* templateUpdated,
+                                  int32_t kind, int32_t templateLength, uint8_t* templateBytes, int32_t doLearning,
+                                  int32_t decisionCount, uint8_t* authenticator, MC_MatchResult* viewResults,
+                                  MC_AlignmentRecord* viewAlignments, MA_Decision* decision, int32_t* verified)
+{
+    if (!verified || !decision)
+        return MC_E_INVALIDARG;
+    *verified = 0;
+    const mc_result r = verify_against_template(probe, templateUpdated, &context, kind, templateLength, templateBytes,
                                                 doLearning, decisionCount, authenticator, viewResults,
                                                 viewAlignments, decision, verified);
     // An error never leaves a positive decision behind.

@@ -29,5 +29,5 @@ inline HRESULT throw_if_failed(HRESULT hr)
 #define RAISE_IF_NULL(ptr) \
     do { \
         if (!(ptr)) \
-            ::throw_if_failed(::check_hr(E_POINTER, __FILE__, __LINE__, "HPTR(" #ptr ")")); \
+            ::throw_if_failed(::check_hr(E_POINTER, HV_TRACE_SOURCE, __LINE__, "HPTR(" #ptr ")")); \
     } while (0)

@@ -88,8 +88,9 @@ TEST_F(PluginDll, ObjectFromTheClassFactoryFollowsTheBrowserThroughATab)
         EXPECT_EQ(3, start->page_window()->sink_count());
         start->page_window()->fire(L"load");
 
-        // A quick link from the page: cancelled and sent to the record's URL.
-        EXPECT_TRUE(browser->before_navigate2(browser->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
+        // A quick link from the product's local page: cancelled and sent to the record's URL.
+        EXPECT_TRUE(browser->before_navigate2(browser->dispatch(),
+                                              L"file:///C:/Program%20Files/Halvorn/qlinkload.htm#id=2"));
         ASSERT_EQ(1u, browser->navigations().size());
         EXPECT_EQ(L"http://first.example/login", browser->navigations()[0].url);
         hvcom::variant_owner profile = browser->property(L"hvffagent_profileid");

@@ -3,6 +3,8 @@
 #include "tests/extension/extension_fixture.h"
 
 #include "tests/ie_standin/event_object.h"
+#include "tests/ie_standin/page_parser.h"
+#include "support/com/bstr.h"
 #include "tests/ie_standin/standin_object.h"
 
 #include <docobj.h>
@@ -180,8 +182,9 @@ TEST_F(ExtensionTest, EventsWithoutASiteChangeNothing)
 
     browser_->document_complete(browser_->dispatch(), page_->url());
     browser_->progress_change(-1, 100);
-    EXPECT_FALSE(browser_->before_navigate2(browser_->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
-    EXPECT_FALSE(browser_->before_navigate2(frame->dispatch(), L"http://portal.example/qlinkload.htm#id=2"));
+    const wchar_t quick_link[] = L"file:///C:/Program%20Files/Halvorn/qlinkload.htm#id=2";
+    EXPECT_FALSE(browser_->before_navigate2(browser_->dispatch(), quick_link));
+    EXPECT_FALSE(browser_->before_navigate2(frame->dispatch(), quick_link));
     auto load = ie_standin::event_object::create(L"load", nullptr);
     VARIANT arg = dispatch(static_cast<IHTMLEventObj*>(load.get()));
     DISPPARAMS params = { &arg, nullptr, 1, 0 };
@@ -234,7 +237,7 @@ TEST_F(ExtensionTest, MalformedEventsAreIgnored)
     sit();
     page_->root()->set(L"unrelated", L"x");
     auto frame = ie_standin::browser::create();
-    hvcom::variant_owner url = hvcom::variant_owner::from_string(L"http://h.example/qlinkload.htm#id=2");
+    hvcom::variant_owner url = hvcom::variant_owner::from_string(L"file:///C:/h/qlinkload.htm#id=2");
     VARIANT by_ref_url;
     VariantInit(&by_ref_url);
     V_VT(&by_ref_url) = VT_BYREF | VT_VARIANT;
@@ -328,4 +331,101 @@ TEST_F(ExtensionTest, AWindowThatRefusesAccessGetsNoAttachmentAndHoldsNothing)
     EXPECT_FALSE(marker_set(page_.get()));
     EXPECT_EQ(3u, ref_count(identity()));
     EXPECT_TRUE(traced('E', L"get_parentWindow"));
+}
+
+TEST_F(ExtensionTest, APageThatClearsTheMarkerDoesNotGetASecondAttachment)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    ASSERT_EQ(3, page_window()->sink_count());
+
+    // A page script removes the marker, or sets it to something else.
+    hvcom::bstr_owner name(COOKIE_HTMLADVISED);
+    VARIANT_BOOL removed = VARIANT_FALSE;
+    page_->root()->removeAttribute(name.get(), 0, &removed);
+    ASSERT_EQ(VARIANT_TRUE, removed);
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    page_->root()->set(COOKIE_HTMLADVISED, L"no");
+    browser_->progress_change(-1, 100);
+    EXPECT_EQ(3, page_window()->sink_count());
+    EXPECT_EQ(7u, ref_count(identity()));
+
+    page_event(L"load");
+    EXPECT_EQ((strings{ "Initialize", "OnLoad", "OnActivate" }), ext_->calls);
+    page_event(L"beforeunload");
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_EQ(3u, ref_count(identity()));
+}
+
+TEST_F(ExtensionTest, AMarkerSetByThePageDoesNotPreventTheAttachment)
+{
+    sit();
+    page_->root()->set(COOKIE_HTMLADVISED, hvcom::variant_owner::from_bool(true).get());
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    EXPECT_EQ(3, page_window()->sink_count());
+    page_event(L"load");
+    EXPECT_EQ((strings{ "Initialize", "OnLoad", "OnActivate" }), ext_->calls);
+}
+
+TEST_F(ExtensionTest, ADocumentThatLeftWithoutBeforeUnloadGivesItsHandlersUp)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    auto next = ie_standin::document::create(L"http://site.example/next");
+    browser_->show(next.get());   // no "beforeunload" on the old page
+    browser_->document_complete(browser_->dispatch(), next->url());
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_FALSE(marker_set(page_.get()));
+    EXPECT_EQ(3, next->page_window()->sink_count());
+    EXPECT_TRUE(marker_set(next.get()));
+    EXPECT_EQ(7u, ref_count(identity()));
+}
+
+TEST_F(ExtensionTest, QuitDetachesWhatIsStillAttached)
+{
+    sit();
+    browser_->document_complete(browser_->dispatch(), page_->url());
+    ASSERT_EQ(3, page_window()->sink_count());
+    browser_->quit();   // the browser quits without "beforeunload"
+    EXPECT_EQ((strings{ "Uninitialize" }), ext_->calls);
+    EXPECT_EQ(0, page_window()->sink_count());
+    EXPECT_FALSE(marker_set(page_.get()));
+    EXPECT_EQ(1u, ref_count(identity()));   // only the test's own
+    closed_ = true;
+    site_part()->SetSite(nullptr);
+}
+
+TEST_F(ExtensionTest, AControlThatAppearsLateReactivatesTheTabOnce)
+{
+    sit();
+    ie_standin::page_options options;
+    options.url = L"http://site.example/page";
+    auto login = ie_standin::parse_page("<form name=f><input id=late name=late><div id=box>text</div>"
+                                        "<input id=gone name=gone style='display:none'><input value=nameless></form>",
+                                        options);
+    browser_->show(login.get());
+    browser_->document_complete(browser_->dispatch(), login->url());
+    auto focus_element = [&](ie_standin::element* target) {
+        IHTMLElement* e = static_cast<IHTMLElement*>(target);
+        login->set_active_element(e);
+        login->page_window()->fire(L"focus", e);
+    };
+    auto focus = [&](const wchar_t* id) { focus_element(login->element_by_id(id)); };
+
+    focus(L"late");
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    EXPECT_EQ(VT_I4, login->element_by_id(L"late")->get(L"hvieagent_iecontroltype").vt());
+    focus(L"late");   // classified now: it had its chance
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+
+    // Not a control, not shown, or not namable: never, however often.
+    for (const wchar_t* id : { L"box", L"gone", L"box", L"gone" })
+        focus(id);
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    // A visible text field without name or id gets its kind stored, but nothing names it.
+    ie_standin::element* nameless = login->elements(L"input").back();
+    focus_element(nameless);
+    EXPECT_EQ(strings{ "OnActivate" }, ext_->calls);
+    EXPECT_EQ(VT_I4, nameless->get(L"hvieagent_iecontroltype").vt());
+    login->set_active_element(nullptr);
 }

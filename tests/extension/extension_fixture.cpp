@@ -1,5 +1,6 @@
 #include "tests/extension/extension_fixture.h"
 
+#include "tests/extension/trace_checks.h"
 #include "tests/trace/recording_storage.h"
 
 #include <gtest/gtest.h>
@@ -127,12 +128,11 @@ void ExtensionTest::invoke(DISPID id, DISPPARAMS* params)
     EXPECT_EQ(12345u, argument_error);
 }
 
-bool ExtensionTest::traced(char type, const std::wstring& fragment) const
+bool ExtensionTest::traced(char type, const std::wstring& fragment) const { return ::traced(type, fragment); }
+
+bool ExtensionTest::traced_failure(const std::wstring& source, const std::wstring& expression) const
 {
-    for (const auto& r : tracetest::recorded())
-        if (r.type == type && r.text.find(fragment) != std::wstring::npos)
-            return true;
-    return false;
+    return ::traced_failure(source, expression);
 }
 
 bool ExtensionTest::marker_set(ie_standin::document* d) const

@@ -54,6 +54,8 @@ protected:
     // The page's window raises an event of this type on the object's attachment.
     void page_event(const wchar_t* type, IHTMLElement* source = nullptr) { page_window()->fire(type, source); }
     bool traced(char type, const std::wstring& fragment) const;
+    // An error record "[<line> : <source>] <expression>" (after its code) was written.
+    bool traced_failure(const std::wstring& source, const std::wstring& expression) const;
     bool marker_set(ie_standin::document* d) const;
 
     LONG objects_before_ = 0;

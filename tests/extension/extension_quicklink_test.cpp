@@ -3,6 +3,7 @@
 // beside this test).
 #include "tests/extension/extension_fixture.h"
 
+#include "include_extension/quicklink_url.h"
 #include "support/settings.h"
 #include "support/settings_names.h"
 #include "tests/extension/temp_file.h"
@@ -24,9 +25,17 @@ const char quicklink_file[] =
     "name=Zweite\r\n"
     "url=http://zw\xC3\xBC.example/anmelden?x=1\r\n"   // UTF-8, as the file is written
     "manifest=C:\\own\\second.xml\r\n"
-    "profile=17\r\n";
+    "profile=17\r\n"
+    "[shortcutrecord]\r\n"
+    "name=Loop\r\n"
+    "url=file:///C:/Program%20Files/Halvorn/qlinkload.htm#id=4\r\n"   // names itself
+    "manifest=C:\\own\\loop.xml\r\n"
+    "profile=5\r\n";
 
-const wchar_t portal[] = L"http://portal.example/qlinkload.htm#id=";
+// The product's own local page that opens quick links.
+const wchar_t portal[] = L"file:///C:/Program%20Files/Halvorn/qlinkload.htm#id=";
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 } // namespace
 
@@ -74,6 +83,35 @@ TEST_F(QuickLinkTest, NavigationIsCancelledAndRedirectedWithTheProfileLeftOnTheB
     EXPECT_EQ(1u, browser_->navigations().size());
 }
 
+TEST(QuickLinkUrl, OnlyTheLocalPageStartsAQuickLink)
+{
+    const struct {
+        const wchar_t* url;
+        bool quick_link;
+    } cases[] = {
+        { L"file:///C:/Program%20Files/Halvorn/qlinkload.htm#id=2", true },
+        { L"FILE:///C:/Halvorn/qlinkload.htm#id=2", true },                         // scheme in any case
+        { L"res://C:\\Program Files\\Halvorn\\hvres.dll/qlinkload.htm#id=2", true },
+        { L"file://C:\\Halvorn\\qlinkload.htm#id=2", true },
+        { L"file:///C:/Halvorn/qlinkload.htm#", true },                              // the lookup fails later
+        { L"http://evil.example/track?x=qlinkload.htm#id=2", false },
+        { L"https://evil.example/track?x=qlinkload.htm#id=2", false },
+        { L"http://evil.example/qlinkload.htm#id=2", false },                       // a web page of that name
+        { L"javascript:/qlinkload.htm#id=2", false },
+        { L"file:///C:/Halvorn/page.htm?x=/qlinkload.htm#id=2", false },             // a query before the marker
+        { L"file:///C:/Halvorn/qlinkload.htm?x=1#id=2", false },
+        { L"file:///C:/Halvorn/page.htm#/qlinkload.htm#id=2", false },               // the marker in a fragment
+        { L"file:///C:/Halvorn/myqlinkload.htm#id=2", false },
+        { L"file:///C:/Halvorn/QLINKLOAD.HTM#id=2", false },                         // the page name is exact
+        { L"file:///C:/Halvorn/qlinkload.htm", false },                              // no '#'
+        { L"file:qlinkload.htm#id=2", false },
+        { L"qlinkload.htm#id=2", false },
+        { L"", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.quick_link, is_quicklink_url(c.url)) << narrow(c.url);
+}
+
 TEST_F(QuickLinkTest, OtherNavigationsGoOnUnchanged)
 {
     auto frame = ie_standin::browser::create();
@@ -84,26 +122,33 @@ TEST_F(QuickLinkTest, OtherNavigationsGoOnUnchanged)
         bool asks_for_link;   // OnQuickLink is reached
     } cases[] = {
         { L"plain page", false, L"http://portal.example/index.htm", false },
-        { L"marker in capitals", false, L"http://portal.example/QLINKLOAD.HTM#id=3", false },
+        { L"a web page's query", false, L"http://evil.example/track?x=qlinkload.htm#id=2", false },
+        { L"the same over https", false, L"https://evil.example/track?x=qlinkload.htm#id=2", false },
+        { L"a web page of that name", false, L"http://portal.example/qlinkload.htm#id=2", false },
+        { L"a query before the marker", false, L"file:///C:/Halvorn/page.htm?x=/qlinkload.htm#id=2", false },
+        { L"the marker in a fragment", false, L"file:///C:/Halvorn/page.htm#/qlinkload.htm#id=2", false },
+        { L"marker in capitals", false, L"file:///C:/Halvorn/QLINKLOAD.HTM#id=3", false },
         { L"nothing after the number key", false, std::wstring(portal), true },
         { L"no record with that number", false, std::wstring(portal) + L"9", true },
         { L"number one", false, std::wstring(portal) + L"1", true },
         { L"huge number", false, std::wstring(portal) + L"99999999999999", true },
         { L"smallest number", false, std::wstring(portal) + L"-2147483648", true },
         { L"not a number", false, std::wstring(portal) + L"x3", true },
+        { L"a record naming a quick link", false, std::wstring(portal) + L"4", true },
         { L"a frame", true, std::wstring(portal) + L"3", false },
     };
     for (const auto& c : cases) {
         ext_->calls.clear();
         IDispatch* source = c.from_frame ? frame->dispatch() : browser_->dispatch();
-        EXPECT_FALSE(browser_->before_navigate2(source, c.url)) << std::string(c.label, c.label + wcslen(c.label));
-        EXPECT_EQ(c.asks_for_link, !ext_->calls.empty()) << std::string(c.label, c.label + wcslen(c.label));
+        EXPECT_FALSE(browser_->before_navigate2(source, c.url)) << narrow(c.label);
+        EXPECT_EQ(c.asks_for_link, !ext_->calls.empty()) << narrow(c.label);
     }
     EXPECT_TRUE(browser_->navigations().empty());
     EXPECT_TRUE(frame->navigations().empty());
     EXPECT_FALSE(browser_->has_property(COOKIE_HVPROFILEID));
     EXPECT_FALSE(frame->has_property(COOKIE_HVPROFILEID));
     EXPECT_TRUE(traced('E', L"Failed to convert QL # = 9"));
+    EXPECT_TRUE(traced('E', L"quick link record names a quick link"));
 }
 
 TEST_F(QuickLinkTest, RejectedAgentVersionStopsTheRedirect)
@@ -123,4 +168,14 @@ TEST_F(QuickLinkTest, AFailedRedirectIsTraced)
     ASSERT_EQ(1u, browser_->navigations().size());
     EXPECT_EQ(L"http://first.example/", browser_->navigations()[0].url);
     EXPECT_TRUE(traced('E', L"cpewebbrowser2->Navigate"));
+}
+
+TEST_F(QuickLinkTest, AProfileTheBrowserRefusesStillRedirects)
+{
+    browser_->fail_put_property(E_ACCESSDENIED);
+    EXPECT_TRUE(browser_->before_navigate2(browser_->dispatch(), std::wstring(portal) + L"2"));
+    ASSERT_EQ(1u, browser_->navigations().size());
+    EXPECT_FALSE(browser_->has_property(COOKIE_HVPROFILEID));
+    EXPECT_TRUE(traced_failure(L"ExtensionImpl",
+                               L"browser->PutProperty(name.get(), hvcom::variant_owner::from_i4(profile).in())"));
 }

@@ -62,17 +62,46 @@ browser::browser() : point_(*this) {}
 
 browser::~browser()
 {
+    windows_.reset();
     if (document_)
         document_->browser_ = nullptr;
 }
 
 HRESULT browser::internal_query_interface(REFIID riid, void** object) noexcept
 {
+    if (object && faults_.refuses(riid)) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
     return hvcom::query_interface_map(riid, object,
         { hvcom::iface<IWebBrowser2>(this), hvcom::iface_as<IWebBrowser2>(IID_IDispatch, this),
           hvcom::iface_as<IWebBrowser2>(IID_IWebBrowser, this),
           hvcom::iface_as<IWebBrowser2>(IID_IWebBrowserApp, this),
           hvcom::iface<IConnectionPointContainer>(this), hvcom::iface<IServiceProvider>(this) });
+}
+
+browser_windows& browser::create_windows(const std::wstring& caption)
+{
+    std::wstring text = caption;
+    if (text.empty()) {
+        const std::wstring title = document_ ? document_->title_text() : std::wstring();
+        if (!title.empty())
+            text = title + L" - ";
+        text += L"Windows Internet Explorer";
+    }
+    windows_.reset();
+    windows_ = std::make_unique<browser_windows>(*this, text);
+    return *windows_;
+}
+
+void browser::deliver_key(UINT message, WPARAM virtual_key)
+{
+    if (!document_)
+        return;
+    if (element* target = document_->focused_element()) {
+        hvcom::com_ptr<hvcom::com_object<element>> keep(static_cast<hvcom::com_object<element>*>(target));
+        target->key(message, virtual_key);
+    }
 }
 
 void browser::show(hvcom::com_object<document>* d)
@@ -81,7 +110,7 @@ void browser::show(hvcom::com_object<document>* d)
         document_->browser_ = nullptr;
     document_ = d;
     if (d) {
-        d->browser_ = static_cast<IWebBrowser2*>(this);
+        d->browser_ = this;
         location_ = d->url();
     }
 }
@@ -191,11 +220,55 @@ HRESULT browser::Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VA
     return navigate_result_;
 }
 
+HRESULT browser::get_Parent(IDispatch** ppDisp)
+{
+    if (!ppDisp)
+        return E_POINTER;
+    *ppDisp = nullptr;
+    if (HRESULT hr = faults_.check(L"get_Parent"))
+        return hr;
+    if (!is_frame())
+        return static_cast<IWebBrowser2*>(this)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDisp));
+    if (!container_)
+        return E_FAIL;   // the frame's page is gone
+    *ppDisp = static_cast<IHTMLDocument2*>(container_);
+    (*ppDisp)->AddRef();
+    return S_OK;
+}
+
+HRESULT browser::get_TopLevelContainer(VARIANT_BOOL* pBool)
+{
+    if (!pBool)
+        return E_POINTER;
+    *pBool = VARIANT_FALSE;
+    if (HRESULT hr = faults_.check(L"get_TopLevelContainer"))
+        return hr;
+    *pBool = is_frame() ? VARIANT_FALSE : VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT browser::get_HWND(SHANDLE_PTR* pHWND)
+{
+    if (!pHWND)
+        return E_POINTER;
+    *pHWND = 0;
+    if (HRESULT hr = faults_.check(L"get_HWND"))
+        return hr;
+    if (!windows_)
+        return E_FAIL;
+    *pHWND = reinterpret_cast<SHANDLE_PTR>(windows_->frame());
+    return S_OK;
+}
+
 HRESULT browser::get_Document(IDispatch** ppDisp)
 {
     if (!ppDisp)
         return E_POINTER;
     *ppDisp = nullptr;
+    if (HRESULT hr = faults_.check(L"get_Document"))
+        return hr;
+    if (!accessible_)
+        return E_ACCESSDENIED;
     if (!document_)
         return S_FALSE;
     *ppDisp = static_cast<IHTMLDocument2*>(document_.get());
@@ -207,6 +280,9 @@ HRESULT browser::get_LocationURL(BSTR* LocationURL)
 {
     if (!LocationURL)
         return E_POINTER;
+    *LocationURL = nullptr;
+    if (HRESULT hr = faults_.check(L"get_LocationURL"))
+        return hr;
     *LocationURL = SysAllocString(location_.c_str());
     return *LocationURL ? S_OK : E_OUTOFMEMORY;
 }
@@ -258,6 +334,8 @@ HRESULT browser::QueryService(REFGUID guidService, REFIID riid, void** ppvObject
     if (!ppvObject)
         return E_POINTER;
     *ppvObject = nullptr;
+    if (HRESULT hr = faults_.check(L"QueryService"))
+        return hr;
     if (!IsEqualGUID(guidService, SID_SWebBrowserApp))
         return E_NOINTERFACE;
     return static_cast<IWebBrowser2*>(this)->QueryInterface(riid, ppvObject);

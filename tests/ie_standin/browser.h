@@ -13,7 +13,16 @@
 // (before_navigate2, document_complete ...) and shows the new document itself. The events of a
 // frame carry the frame's own browser object (another browser) as their first argument but
 // travel through the top-level browser's point, as in the browser.
+//
+// A frame's browser (made by document::add_frame) answers TopLevelContainer VARIANT_FALSE and,
+// as its Parent, the document that contains the frame; the top-level browser answers
+// VARIANT_TRUE and itself. A frame of another site refuses get_Document with E_ACCESSDENIED.
+// create_windows() gives the top-level browser the browser's window chain (browser_windows.h):
+// its page window is what the documents' IOleWindow answers, and the keys posted to it reach
+// the page's focused element.
+#include "tests/ie_standin/browser_windows.h"
 #include "tests/ie_standin/document.h"
+#include "tests/ie_standin/faults.h"
 #include "tests/ie_standin/notimpl_bases.h"
 #include "tests/ie_standin/standin_object.h"
 #include "support/com/variant.h"
@@ -22,6 +31,7 @@
 #include <shlguid.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +56,25 @@ public:
     void set_location(const std::wstring& url) { location_ = url; }
     // This browser as the first argument of its own events.
     IDispatch* dispatch() { return static_cast<IWebBrowser2*>(this); }
+
+    // --- test side: frames ---
+    bool is_frame() const noexcept { return container_ != nullptr || frame_element_ != nullptr; }
+    // For a frame's browser: the document that holds the frame and the FRAME or IFRAME element
+    // (null once that document is gone).
+    document* container() const noexcept { return container_; }
+    element* frame_element() const noexcept { return frame_element_; }
+    // A frame of another site refuses get_Document (E_ACCESSDENIED, null).
+    void set_accessible(bool accessible) { accessible_ = accessible; }
+    bool accessible() const noexcept { return accessible_; }
+    fault_table& faults() noexcept { return faults_; }
+
+    // --- test side: windows ---
+    // Creates the browser's window chain with this caption (an empty one: the document's title
+    // followed by " - Windows Internet Explorer"); the browser owns it from then on.
+    browser_windows& create_windows(const std::wstring& caption = L"");
+    browser_windows* windows() const noexcept { return windows_.get(); }
+    // The page window got a key message: it reaches the focused element of the document shown.
+    void deliver_key(UINT message, WPARAM virtual_key);
 
     // --- test side: events (source: the browser that navigates, this one or a frame's) ---
     // Answers whether a sink set the cancel flag.
@@ -80,10 +109,14 @@ public:
     // IWebBrowser
     HRESULT STDMETHODCALLTYPE Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                                        VARIANT* Headers) override;
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** ppDisp) override;
     HRESULT STDMETHODCALLTYPE get_Document(IDispatch** ppDisp) override;
+    HRESULT STDMETHODCALLTYPE get_TopLevelContainer(VARIANT_BOOL* pBool) override;
     HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* LocationURL) override;
 
     // IWebBrowserApp
+    HRESULT STDMETHODCALLTYPE get_HWND(SHANDLE_PTR* pHWND) override;
+
     HRESULT STDMETHODCALLTYPE PutProperty(BSTR Property, VARIANT vtValue) override;
     HRESULT STDMETHODCALLTYPE GetProperty(BSTR Property, VARIANT* pvtValue) override;
 
@@ -110,7 +143,13 @@ private:
         browser& owner_;
     };
 
+    friend class document;
     hvcom::com_ptr<hvcom::com_object<document>> document_;
+    document* container_ = nullptr;       // a frame's containing document, no reference
+    element* frame_element_ = nullptr;    // a frame's FRAME or IFRAME element, no reference
+    bool accessible_ = true;
+    fault_table faults_;
+    std::unique_ptr<browser_windows> windows_;
     std::wstring location_;
     events_point point_;
     std::vector<std::pair<DWORD, hvcom::com_ptr<IDispatch>>> sinks_;

@@ -1,7 +1,9 @@
+// Elements: identity and interfaces, attributes, the tree calls of IHTMLElement and outerHTML.
 #include "tests/ie_standin/element.h"
 
-#include "support/com/bstr.h"
+#include "tests/ie_standin/document.h"
 #include "tests/ie_standin/element_collection.h"
+#include "tests/ie_standin/text_node.h"
 
 #include <cwctype>
 
@@ -15,27 +17,55 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
-std::wstring lower(std::wstring text)
-{
-    for (auto& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 bool same_name(const std::wstring& a, const std::wstring& b, bool case_sensitive)
 {
-    return case_sensitive ? a == b : lower(a) == lower(b);
+    if (case_sensitive)
+        return a == b;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
 }
 
-HRESULT hand_out(const std::wstring& text, BSTR* out)
+std::wstring escaped_text(const std::wstring& text)
 {
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        switch (c) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool is_raw_text_tag(const std::wstring& lower_tag)
+{
+    return lower_tag == L"script" || lower_tag == L"style" || lower_tag == L"noscript";
+}
+
+bool is_control_tag(const std::wstring& t)
+{
+    return t == L"input" || t == L"select" || t == L"textarea" || t == L"button" || t == L"a" || t == L"img"
+           || t == L"object" || t == L"embed" || t == L"iframe";
 }
 
 } // namespace
+
+bool is_void_tag(const std::wstring& t) noexcept
+{
+    static const wchar_t* const tags[] = { L"area", L"base", L"basefont", L"bgsound", L"br", L"col", L"embed",
+        L"frame", L"hr", L"img", L"input", L"keygen", L"link", L"meta", L"param", L"source", L"track", L"wbr" };
+    for (const wchar_t* v : tags)
+        if (t == v)
+            return true;
+    return false;
+}
 
 standin_ptr<element> element::create(const std::wstring& tag)
 {
@@ -44,20 +74,47 @@ standin_ptr<element> element::create(const std::wstring& tag)
     return e;
 }
 
+bool element::answers(REFIID riid) const noexcept
+{
+    if (IsEqualIID(riid, IID_IHTMLInputElement))
+        return is(L"input");
+    if (IsEqualIID(riid, IID_IHTMLSelectElement))
+        return is(L"select");
+    if (IsEqualIID(riid, IID_IHTMLOptionElement))
+        return is(L"option");
+    if (IsEqualIID(riid, IID_IHTMLFormElement))
+        return is(L"form");
+    if (IsEqualIID(riid, IID_IHTMLLabelElement))
+        return is(L"label");
+    if (IsEqualIID(riid, IID_IHTMLControlElement))
+        return is_control_tag(lower_tag_);
+    return true;
+}
+
 HRESULT element::internal_query_interface(REFIID riid, void** object) noexcept
 {
-    if (IsEqualIID(riid, IID_IHTMLInputElement) && !is_input()) {
-        if (object)
-            *object = nullptr;
+    if (!object)
+        return E_POINTER;
+    if (!answers(riid) || faults_.refuses(riid)) {
+        *object = nullptr;
         return E_NOINTERFACE;
     }
     return hvcom::query_interface_map(riid, object,
         { hvcom::iface<IHTMLElement>(this), hvcom::iface_as<IHTMLElement>(IID_IDispatch, this),
           hvcom::iface<IHTMLElement2>(this), hvcom::iface<IHTMLDOMNode>(this),
-          hvcom::iface<IHTMLInputElement>(this) });
+          hvcom::iface<IHTMLInputElement>(this), hvcom::iface<IHTMLSelectElement>(this),
+          hvcom::iface<IHTMLOptionElement>(this), hvcom::iface<IHTMLFormElement>(this),
+          hvcom::iface<IHTMLLabelElement>(this), hvcom::iface<IHTMLControlElement>(this),
+          hvcom::iface<IServiceProvider>(this) });
 }
 
-void element::set_tag(const std::wstring& tag) { tag_ = tag; }
+void element::set_tag(const std::wstring& tag)
+{
+    tag_ = tag;
+    lower_tag_ = lower_text(tag);
+}
+
+std::wstring element::node_name() const { return upper(tag_); }
 
 void element::set(const std::wstring& name, const std::wstring& value)
 {
@@ -72,6 +129,21 @@ void element::set(const std::wstring& name, const VARIANT& value)
         attributes_.emplace_back(name, hvcom::variant_owner(value));
 }
 
+void element::append_attribute(const std::wstring& name, const std::wstring& value)
+{
+    attributes_.emplace_back(name, hvcom::variant_owner::from_string(value.c_str()));
+}
+
+void element::remove(const std::wstring& name)
+{
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+        if (same_name(it->first, name, false)) {
+            attributes_.erase(it);
+            return;
+        }
+    }
+}
+
 bool element::has(const std::wstring& name) const { return find(name, false) != nullptr; }
 
 hvcom::variant_owner element::get(const std::wstring& name) const
@@ -83,37 +155,12 @@ hvcom::variant_owner element::get(const std::wstring& name) const
     return missing;
 }
 
-std::wstring element::outer_html() const
+std::wstring element::text_attribute(const std::wstring& name) const
 {
-    std::wstring html = L"<" + upper(tag_);
-    for (const auto& a : attributes_) {
-        VARIANT text;
-        VariantInit(&text);
-        if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(&a.second.get()), 0, VT_BSTR))) {
-            html += L" " + a.first + L"=\"" + std::wstring(V_BSTR(&text) ? V_BSTR(&text) : L"") + L"\"";
-            VariantClear(&text);
-        }
-    }
-    html += L">";
-    if (children_.empty())
-        return html;
-    for (const auto& child : children_)
-        html += child->outer_html();
-    return html + L"</" + upper(tag_) + L">";
-}
-
-void element::append(hvcom::com_object<element>* child)
-{
-    children_.emplace_back(child);
-}
-
-void element::collect(const std::wstring& lower_tag, std::vector<hvcom::com_ptr<IHTMLElement>>& found) const
-{
-    for (const auto& child : children_) {
-        if (lower_tag == L"*" || lower(child->tag_) == lower_tag)
-            found.emplace_back(static_cast<IHTMLElement*>(child.get()));
-        child->collect(lower_tag, found);
-    }
+    const attribute* a = find(name, false);
+    if (!a || a->second.vt() != VT_BSTR || !V_BSTR(&a->second.get()))
+        return std::wstring();
+    return V_BSTR(&a->second.get());
 }
 
 element::attribute* element::find(const std::wstring& name, bool case_sensitive)
@@ -132,18 +179,91 @@ const element::attribute* element::find(const std::wstring& name, bool case_sens
     return nullptr;
 }
 
-std::wstring element::string_attribute(const std::wstring& name) const
+void element::append_text(const std::wstring& text) { append(text_node::create(text).get()); }
+
+std::wstring element::describe() const
 {
-    const attribute* a = find(name, false);
-    if (!a || a->second.vt() != VT_BSTR || !V_BSTR(&a->second.get()))
-        return std::wstring();
-    return V_BSTR(&a->second.get());
+    std::wstring text = upper(tag_);
+    const std::wstring id = text_attribute(L"id");
+    const std::wstring name = text_attribute(L"name");
+    if (!id.empty())
+        text += L" id=" + id;
+    if (!name.empty())
+        text += L" name=" + name;
+    return text;
 }
 
-bool element::is_input() const { return lower(tag_) == L"input"; }
+std::wstring element::outer_html() const
+{
+    // Built without recursion: a work list of open elements and of end tags still to write.
+    struct step {
+        const node* n;
+        bool close;
+    };
+    std::wstring html;
+    std::vector<step> pending{ { this, false } };
+    while (!pending.empty()) {
+        step s = pending.back();
+        pending.pop_back();
+        const element* e = s.n->as_element();
+        if (s.close) {
+            html += L"</" + upper(e->tag_) + L">";
+            continue;
+        }
+        if (!e) {
+            const auto* t = static_cast<const text_node*>(s.n);
+            if (t->node_type() == comment_type) {
+                html += L"<!--" + t->text() + L"-->";
+            } else {
+                const node* parent = t->parent();
+                const element* pe = parent ? parent->as_element() : nullptr;
+                html += pe && is_raw_text_tag(pe->lower_tag_) ? t->text() : escaped_text(t->text());
+            }
+            continue;
+        }
+        html += L"<" + upper(e->tag_);
+        for (const auto& a : e->attributes_) {
+            VARIANT text;
+            VariantInit(&text);
+            if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(&a.second.get()), 0, VT_BSTR))) {
+                html += L" " + a.first + L"=\"" + std::wstring(V_BSTR(&text) ? V_BSTR(&text) : L"") + L"\"";
+                VariantClear(&text);
+            }
+        }
+        html += L">";
+        if (is_void_tag(e->lower_tag_))
+            continue;
+        pending.push_back({ e, true });
+        for (std::size_t i = e->child_count(); i > 0; --i)
+            pending.push_back({ e->child(i - 1), false });
+    }
+    return html;
+}
+
+void element::collect(const std::wstring& lower_tag, std::vector<element*>& found) const
+{
+    std::vector<const node*> pending;
+    for (std::size_t i = child_count(); i > 0; --i)
+        pending.push_back(child(i - 1));
+    while (!pending.empty()) {
+        const node* n = pending.back();
+        pending.pop_back();
+        const element* e = n->as_element();
+        if (!e)
+            continue;
+        if (lower_tag == L"*" || e->lower_tag_ == lower_tag)
+            found.push_back(const_cast<element*>(e));
+        for (std::size_t i = e->child_count(); i > 0; --i)
+            pending.push_back(e->child(i - 1));
+    }
+}
+
+// --- IHTMLElement ---
 
 HRESULT element::setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags)
 {
+    if (HRESULT hr = faults_.check(L"setAttribute"))
+        return hr;
     if (!strAttributeName || !*strAttributeName)
         return E_INVALIDARG;
     try {
@@ -163,6 +283,8 @@ HRESULT element::getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* Attri
     if (!AttributeValue)
         return E_POINTER;
     VariantInit(AttributeValue);
+    if (HRESULT hr = faults_.check(L"getAttribute"))
+        return hr;
     if (!strAttributeName || !*strAttributeName)
         return E_INVALIDARG;
     const attribute* a = find(strAttributeName, (lFlags & 1) != 0);
@@ -180,9 +302,11 @@ HRESULT element::removeAttribute(BSTR strAttributeName, LONG lFlags, VARIANT_BOO
     if (!pfSuccess)
         return E_POINTER;
     *pfSuccess = VARIANT_FALSE;
+    if (HRESULT hr = faults_.check(L"removeAttribute"))
+        return hr;
     if (!strAttributeName)
         return E_INVALIDARG;
-    bool case_sensitive = (lFlags & 1) != 0;
+    const bool case_sensitive = (lFlags & 1) != 0;
     for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
         if (same_name(it->first, strAttributeName, case_sensitive)) {
             attributes_.erase(it);
@@ -193,52 +317,87 @@ HRESULT element::removeAttribute(BSTR strAttributeName, LONG lFlags, VARIANT_BOO
     return S_OK;
 }
 
-HRESULT element::get_tagName(BSTR* p) { return hand_out(upper(tag_), p); }
-HRESULT element::get_id(BSTR* p) { return hand_out(string_attribute(L"id"), p); }
-HRESULT element::get_outerHTML(BSTR* p) { return hand_out(outer_html(), p); }
+HRESULT element::get_className(BSTR* p)
+{
+    return answer_text(faults_, L"get_className", p, [&] { return text_attribute(L"class"); });
+}
+
+HRESULT element::get_id(BSTR* p)
+{
+    return answer_text(faults_, L"get_id", p, [&] { return text_attribute(L"id"); });
+}
+
+HRESULT element::get_tagName(BSTR* p)
+{
+    return answer_text(faults_, L"get_tagName", p, [&] { return upper(tag_); });
+}
+
+HRESULT element::get_parentElement(IHTMLElement** p)
+{
+    if (!p)
+        return E_POINTER;
+    *p = nullptr;
+    if (HRESULT hr = faults_.check(L"get_parentElement"))
+        return hr;
+    element* e = parent() ? parent()->as_element() : nullptr;
+    if (e) {
+        *p = static_cast<IHTMLElement*>(e);
+        (*p)->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT element::get_document(IDispatch** p)
+{
+    if (!p)
+        return E_POINTER;
+    *p = nullptr;
+    if (HRESULT hr = faults_.check(L"get_document"))
+        return hr;
+    if (!owner())
+        return E_FAIL;   // an element outside any page
+    *p = static_cast<IHTMLDocument2*>(owner());
+    (*p)->AddRef();
+    return S_OK;
+}
+
+HRESULT element::get_innerText(BSTR* p)
+{
+    return answer_text(faults_, L"get_innerText", p, [&] { return text_content(); });
+}
+
+HRESULT element::get_outerHTML(BSTR* p)
+{
+    return answer_text(faults_, L"get_outerHTML", p, [&] { return outer_html(); });
+}
+
+// --- IHTMLElement2 ---
+
+HRESULT element::attachEvent(BSTR event, IDispatch* pDisp, VARIANT_BOOL* pfResult)
+{
+    // An element takes a sink for any event name ("onclick", "onfocus" ...).
+    return sinks_.attach_event(faults_, event, pDisp, pfResult,
+                               [](const std::wstring& name) { return name.compare(0, 2, L"on") == 0; });
+}
+
+HRESULT element::detachEvent(BSTR event, IDispatch* pDisp) { return sinks_.detach_event(faults_, event, pDisp); }
 
 HRESULT element::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl)
 {
     if (!pelColl)
         return E_POINTER;
     *pelColl = nullptr;
+    if (HRESULT hr = faults_.check(L"getElementsByTagName"))
+        return hr;
     if (!v)
         return E_INVALIDARG;
     try {
-        std::vector<hvcom::com_ptr<IHTMLElement>> found;
-        collect(lower(v), found);
-        auto collection = element_collection::create(std::move(found));
-        *pelColl = static_cast<IHTMLElementCollection*>(collection.get());
-        (*pelColl)->AddRef();
-        return S_OK;
+        std::vector<element*> below;
+        collect(lower_text(v), below);
+        return element_collection::hand_out(below, pelColl);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
 }
-
-HRESULT element::get_nodeType(LONG* p)
-{
-    if (!p)
-        return E_POINTER;
-    *p = 1;   // element node
-    return S_OK;
-}
-
-HRESULT element::get_nodeName(BSTR* p) { return hand_out(upper(tag_), p); }
-
-HRESULT element::get_type(BSTR* p)
-{
-    std::wstring type = lower(string_attribute(L"type"));
-    return hand_out(type.empty() ? L"text" : type, p);
-}
-
-HRESULT element::put_value(BSTR v)
-{
-    set(L"value", std::wstring(v ? v : L""));
-    return S_OK;
-}
-
-HRESULT element::get_value(BSTR* p) { return hand_out(string_attribute(L"value"), p); }
-HRESULT element::get_name(BSTR* p) { return hand_out(string_attribute(L"name"), p); }
 
 } // namespace ie_standin

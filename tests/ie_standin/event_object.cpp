@@ -2,11 +2,12 @@
 
 namespace ie_standin {
 
-standin_ptr<event_object> event_object::create(const std::wstring& type, IHTMLElement* source)
+standin_ptr<event_object> event_object::create(const std::wstring& type, IHTMLElement* source, LONG key_code)
 {
     auto e = make<event_object>();
     e->type_ = type;
     e->source_ = source;
+    e->key_code_ = key_code;
     return e;
 }
 
@@ -14,6 +15,11 @@ HRESULT event_object::internal_query_interface(REFIID riid, void** object) noexc
 {
     return hvcom::query_interface_map(riid, object,
         { hvcom::iface<IHTMLEventObj>(this), hvcom::iface_as<IHTMLEventObj>(IID_IDispatch, this) });
+}
+
+bool event_object::cancelled() const noexcept
+{
+    return return_value_.vt() == VT_BOOL && V_BOOL(&return_value_.get()) == VARIANT_FALSE;
 }
 
 HRESULT event_object::get_srcElement(IHTMLElement** p)
@@ -28,6 +34,14 @@ HRESULT event_object::get_type(BSTR* p)
         return E_POINTER;
     *p = SysAllocString(type_.c_str());
     return *p ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT event_object::get_keyCode(LONG* p)
+{
+    if (!p)
+        return E_POINTER;
+    *p = key_code_;
+    return S_OK;
 }
 
 HRESULT event_object::put_returnValue(VARIANT v)

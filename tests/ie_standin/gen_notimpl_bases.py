@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-HEADERS = ["oaidl.h", "ocidl.h", "servprov.h", "exdisp.h", "mshtml.h"]
+HEADERS = ["oaidl.h", "objidl.h", "oleidl.h", "ocidl.h", "servprov.h", "oleacc.h", "exdisp.h", "mshtml.h"]
 
 # Interfaces the stand-in implements; their parents are added automatically.
 WANTED = [
@@ -35,6 +35,17 @@ WANTED = [
     "IHTMLDOMNode",
     "IHTMLInputElement",
     "IHTMLElementCollection",
+    "IHTMLSelectElement",
+    "IHTMLOptionElement",
+    "IHTMLFormElement",
+    "IHTMLLabelElement",
+    "IHTMLControlElement",
+    "IHTMLDOMChildrenCollection",
+    "IHTMLDOMTextNode",
+    "IOleContainer",
+    "IOleWindow",
+    "IEnumUnknown",
+    "IAccessible",
 ]
 
 BLOCK = re.compile(

@@ -1,19 +1,9 @@
 #include "tests/ie_standin/window.h"
 
 #include "tests/ie_standin/document.h"
-#include "tests/ie_standin/event_object.h"
-
-#include <cwctype>
 
 namespace ie_standin {
 namespace {
-
-std::wstring lower(std::wstring text)
-{
-    for (auto& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 // The events of HTMLWindowEvents2 that attachEvent accepts on a window.
 bool is_window_event(const std::wstring& name)
@@ -30,51 +20,14 @@ bool is_window_event(const std::wstring& name)
 
 HRESULT window::internal_query_interface(REFIID riid, void** object) noexcept
 {
+    if (object && faults_.refuses(riid)) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
     return hvcom::query_interface_map(riid, object,
         { hvcom::iface<IHTMLWindow2>(this), hvcom::iface_as<IHTMLWindow2>(IID_IDispatch, this),
           hvcom::iface_as<IHTMLWindow2>(IID_IHTMLFramesCollection2, this),
           hvcom::iface<IHTMLWindow3>(this) });
-}
-
-int window::fire(const std::wstring& type, IHTMLElement* source)
-{
-    const std::wstring name = L"on" + lower(type);
-    std::vector<hvcom::com_ptr<IDispatch>> round;
-    for (const auto& s : sinks_)
-        if (s.first == name)
-            round.push_back(s.second);
-
-    auto event = event_object::create(type, source);
-    int called = 0;
-    for (const auto& sink : round) {
-        VARIANT argument;
-        VariantInit(&argument);
-        V_VT(&argument) = VT_DISPATCH;
-        V_DISPATCH(&argument) = static_cast<IHTMLEventObj*>(event.get());
-        DISPPARAMS params = { &argument, nullptr, 1, 0 };
-        VARIANT result;
-        VariantInit(&result);
-        EXCEPINFO exception = {};
-        UINT argument_error = 0xFFFFFFFF;
-        sink->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                     &result, &exception, &argument_error);
-        if (V_VT(&result) != VT_EMPTY || exception.scode != 0 || exception.bstrDescription
-            || argument_error != 0xFFFFFFFF)
-            ++outputs_written_;
-        VariantClear(&result);
-        ++called;
-    }
-    return called;
-}
-
-int window::sink_count(const std::wstring& type) const
-{
-    const std::wstring name = L"on" + lower(type);
-    int count = 0;
-    for (const auto& s : sinks_)
-        if (s.first == name)
-            ++count;
-    return count;
 }
 
 HRESULT window::get_document(IHTMLDocument2** p)
@@ -82,6 +35,8 @@ HRESULT window::get_document(IHTMLDocument2** p)
     if (!p)
         return E_POINTER;
     *p = nullptr;
+    if (HRESULT hr = faults_.check(L"get_document"))
+        return hr;
     if (!document_)
         return E_FAIL;
     return static_cast<IHTMLDocument2*>(document_)->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(p));
@@ -89,31 +44,9 @@ HRESULT window::get_document(IHTMLDocument2** p)
 
 HRESULT window::attachEvent(BSTR event, IDispatch* pDisp, VARIANT_BOOL* pfResult)
 {
-    if (!pfResult)
-        return E_POINTER;
-    *pfResult = VARIANT_FALSE;
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    std::wstring name = lower(event);
-    if (!is_window_event(name))
-        return S_OK;
-    sinks_.emplace_back(name, hvcom::com_ptr<IDispatch>(pDisp));
-    *pfResult = VARIANT_TRUE;
-    return S_OK;
+    return sinks_.attach_event(faults_, event, pDisp, pfResult, is_window_event);
 }
 
-HRESULT window::detachEvent(BSTR event, IDispatch* pDisp)
-{
-    if (!event || !pDisp)
-        return E_INVALIDARG;
-    std::wstring name = lower(event);
-    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
-        if (it->first == name && hvcom::same_object(it->second.get(), pDisp)) {
-            sinks_.erase(it);
-            break;
-        }
-    }
-    return S_OK;
-}
+HRESULT window::detachEvent(BSTR event, IDispatch* pDisp) { return sinks_.detach_event(faults_, event, pDisp); }
 
 } // namespace ie_standin

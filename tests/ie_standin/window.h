@@ -5,16 +5,13 @@
 // As in the browser, attachEvent takes a reference on the sink and answers VARIANT_TRUE for an
 // event the window raises (VARIANT_FALSE and S_OK for any other name); the same sink may be
 // attached twice and is then called twice; detachEvent removes one attachment and releases it.
-// fire() calls the sinks of one event in the order they were attached, each through
-// IDispatch::Invoke with DISPID 0, DISPATCH_METHOD and one argument, the event object
-// (VT_DISPATCH), holding a reference on every sink for the whole round so that a sink may detach
-// itself while it runs.
+// fire() calls the sinks of one event as event_sinks.h describes.
+#include "tests/ie_standin/event_sinks.h"
+#include "tests/ie_standin/faults.h"
 #include "tests/ie_standin/notimpl_bases.h"
 #include "tests/ie_standin/standin_object.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace ie_standin {
 
@@ -26,12 +23,13 @@ public:
 
     // Test side.
     // Raises the event "on" + type; answers the number of sinks called.
-    int fire(const std::wstring& type, IHTMLElement* source = nullptr);
+    int fire(const std::wstring& type, IHTMLElement* source = nullptr) { return sinks_.fire(type, source); }
     // Attachments to "on" + type (the same sink counts once per attachment).
-    int sink_count(const std::wstring& type) const;
-    int sink_count() const { return static_cast<int>(sinks_.size()); }
+    int sink_count(const std::wstring& type) const { return sinks_.count(type); }
+    int sink_count() const { return sinks_.count(); }
     // Sinks that wrote into the result, exception or argument-error outputs of Invoke.
-    int outputs_written() const { return outputs_written_; }
+    int outputs_written() const { return sinks_.outputs_written(); }
+    fault_table& faults() noexcept { return faults_; }
 
     // IHTMLWindow2
     HRESULT STDMETHODCALLTYPE get_document(IHTMLDocument2** p) override;
@@ -43,8 +41,8 @@ public:
 private:
     friend class document;
     document* document_ = nullptr;   // the owner; cleared when it goes
-    std::vector<std::pair<std::wstring, hvcom::com_ptr<IDispatch>>> sinks_;
-    int outputs_written_ = 0;
+    event_sinks sinks_;
+    fault_table faults_;
 };
 
 } // namespace ie_standin

@@ -3,13 +3,18 @@
 #include "manifest/manifest.h"
 #include "manifest/xmlreader.h"
 #include "support/fileload_error.h"
+#include "support/folders.h"
 #include "support/text.h"
 
+#include "tests/manifest/traced_errors.h"
+#include "tests/trace/trace_fixture.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -141,7 +146,8 @@ TEST(ManifestLoading, ControlCharactersAndBadBytesAreParseErrors)
 
 TEST(ManifestLoading, InputsAboveTheCapAreRefused)
 {
-    // A well-formed document just under the cap loads; one byte more is refused unread.
+    // A well-formed document just under the cap loads; one byte more is refused unread: a text
+    // that is malformed from its first byte gives the size, not a parse error.
     const std::string head = "<manifest><descriptor id='big'/><!--";
     const std::string tail = "--></manifest>";
     std::string text = head;
@@ -153,25 +159,81 @@ TEST(ManifestLoading, InputsAboveTheCapAreRefused)
     EXPECT_EQ(m.descriptor.id, "big");
 
     text.insert(head.size(), "x");
-    const auto start = std::chrono::steady_clock::now();
-    const std::string error = load_error(text);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(error, "manifest of 16777217 bytes is larger than the limit of 16777216 bytes.\n");
+    EXPECT_EQ(load_error(text), "manifest of 16777217 bytes is larger than the limit of 16777216 bytes.\n");
+    text[0] = '>';
+    EXPECT_EQ(load_error(text), "manifest of 16777217 bytes is larger than the limit of 16777216 bytes.\n");
 }
 
-TEST(ManifestLoading, DeepNestingOfUnknownElements)
+std::string repeated(const std::string& piece, size_t count)
 {
-    const int depth = 200000;
-    std::string text = "<manifest><descriptor id='deep'/>";
-    for (int i = 0; i < depth; ++i)
-        text += "<x>";
-    for (int i = 0; i < depth; ++i)
-        text += "</x>";
-    text += "<forms><form/></forms></manifest>";
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Every bound is reached without error and refused one element later, at that element's start;
+// a refused text leaves the manifest empty (load_error checks it).
+TEST(ManifestLoading, BoundsOnNestingAndElementCounts)
+{
+    const std::string fields_of_form = "<form><fields>" + repeated("<field/>", 2500) + "</fields></form>";
+    const std::string entries = repeated(
+        "<process name='p'><classes><class name='c'><caption name='x'/><caption name='y'/></class>"
+        "</classes></process>", 250);  // 4 counted elements each
+    struct row_t {
+        const char* what;
+        std::string text;
+        const char* error;  // null: loads
+    } rows[] = {
+        {"64 levels", "<manifest>\n" + repeated("<x>", 63) + repeated("</x>", 63) + "</manifest>", nullptr},
+        {"65 levels", "<manifest>\n" + repeated("<x>", 64) + repeated("</x>", 64) + "</manifest>",
+         "elements nested deeper than 64 at line 2 [189].\n"},
+        {"2 million levels", "<manifest>\n" + repeated("<x>", 2000000) + repeated("</x>", 2000000) + "</manifest>",
+         "elements nested deeper than 64 at line 2 [189].\n"},
+        {"65 levels in the tree", "<manifest><options><processes><process><classes><class><caption>\n" +
+                                      repeated("<x>", 58) + repeated("</x>", 58) +
+                                      "</caption></class></classes></process></processes></options></manifest>",
+         "elements nested deeper than 64 at line 2 [171].\n"},
+        {"1000 forms", "<manifest><forms>\n" + repeated("<form/>", 1000) + "</forms></manifest>", nullptr},
+        {"1001 forms", "<manifest><forms>\n" + repeated("<form/>", 1001) + "</forms></manifest>",
+         "more than 1000 forms at line 2 [7000].\n"},
+        {"2 million forms", "<manifest><forms>\n" + repeated("<form/>", 2000000) + "</forms></manifest>",
+         "more than 1000 forms at line 2 [7000].\n"},
+        {"forms outside the tree", "<manifest>" + repeated("<form/>", 2000) + "<forms><junk>" +
+                                       repeated("<form/>", 2000) + "</junk></forms></manifest>", nullptr},
+        {"10000 fields", "<manifest><forms>\n" + repeated(fields_of_form, 4) + "</forms></manifest>", nullptr},
+        {"10001 fields", "<manifest><forms>\n" + repeated(fields_of_form, 4) +
+                             "\n<form><fields><field/></fields></form></forms></manifest>",
+         "more than 10000 fields at line 3 [14].\n"},
+        {"1000 process entries", "<manifest><options><processes>\n" + entries + "</processes></options></manifest>",
+         nullptr},
+        {"1001 process entries", "<manifest><options><processes>\n" + entries +
+                                     "\n<process/></processes></options></manifest>",
+         "more than 1000 process, class and caption elements at line 3 [0].\n"},
+    };
+    for (const row_t& r : rows)
+        EXPECT_EQ(load_error(r.text), r.error ? r.error : "(loaded)") << r.what;
+
     manifest_t m;
-    loadM_properlyS(L"deep", text, m);
-    EXPECT_EQ(m.descriptor.id, "deep");
-    EXPECT_EQ(m.forms.size(), 1u);
+    loadM_properlyS(L"mem", rows[4].text, m);
+    EXPECT_EQ(m.forms.size(), 1000u);
+    loadM_properlyS(L"mem", rows[8].text, m);
+    ASSERT_EQ(m.forms.size(), 4u);
+    EXPECT_EQ(m.forms[3].fields.size(), 2500u);
+    loadM_properlyS(L"mem", rows[10].text, m);
+    EXPECT_EQ(m.processes.at(L"p").classes.at(L"c").captions.size(), 2u);
+}
+
+// The bounds are enforced by the element handler; what it raises stops expat there and leaves
+// the load, so the malformed text after it is never read.
+TEST(ManifestLoading, AnErrorRaisedInAHandlerEndsTheParse)
+{
+    const std::string text = "<manifest><forms>\n" + repeated("<form/>", 1001) + "</wrong>\x01\n</manifest>";
+    EXPECT_EQ(load_error(text), "more than 1000 forms at line 2 [7000].\n");
+    manifest_t m = filled_manifest();
+    EXPECT_FALSE(load_manifest_string(text, L"mem", m));
+    expect_cleared(m, "handler error");
 }
 
 TEST(ManifestLoading, StringLoaderReportsInsteadOfRaising)
@@ -186,22 +248,28 @@ TEST(ManifestLoading, StringLoaderReportsInsteadOfRaising)
 
 // --- files ---
 
-class ManifestFiles : public ::testing::Test {
-protected:
-    void SetUp() override
+// A folder of its own under the temporary folder, removed with everything written into it.
+class temp_folder_t {
+public:
+    temp_folder_t()
     {
         wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+        GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"hv_manifest_test_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
     }
-    void TearDown() override
+    ~temp_folder_t()
     {
         for (const std::wstring& f : files_)
             DeleteFileW(f.c_str());
         RemoveDirectoryW((folder_ + L"\\sub").c_str());
         RemoveDirectoryW(folder_.c_str());
     }
+    temp_folder_t(const temp_folder_t&) = delete;
+    temp_folder_t& operator=(const temp_folder_t&) = delete;
+
+    const std::wstring& path() const { return folder_; }
+
     std::wstring write_file(const std::wstring& name, const std::string& bytes)
     {
         const std::wstring path = folder_ + L"\\" + name;
@@ -214,6 +282,31 @@ protected:
         CloseHandle(h);
         files_.push_back(path);
         return path;
+    }
+
+    // A file of `size` bytes that holds `head` and then zeros; the zeros take no disk space.
+    std::wstring sized_file(const std::wstring& name, const std::string& head, uint64_t size)
+    {
+        const std::wstring path = write_file(name, head);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(size);
+        EXPECT_TRUE(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+        CloseHandle(h);
+        return path;
+    }
+
+private:
+    std::wstring folder_;
+    std::vector<std::wstring> files_;
+};
+
+class ManifestFiles : public ::testing::Test {
+protected:
+    std::wstring write_file(const std::wstring& name, const std::string& bytes)
+    {
+        return temp_.write_file(name, bytes);
     }
     int32_t fileload_code(const std::wstring& path, std::string* message = nullptr)
     {
@@ -228,8 +321,8 @@ protected:
         }
         return 0;
     }
-    std::wstring folder_;
-    std::vector<std::wstring> files_;
+    temp_folder_t temp_;
+    const std::wstring& folder_ = temp_.path();
 };
 
 TEST_F(ManifestFiles, LoadsAFileAndTheAlienPrefix)
@@ -288,6 +381,84 @@ TEST_F(ManifestFiles, MalformedFileRaisesTheParseError)
     // A file that ends inside an element does not load either.
     EXPECT_FALSE(load_manifest_file(write_file(L"cut.xml", "<manifest><forms><form>"), m));
     expect_cleared(m, "cut file");
+}
+
+// Sizes are read before anything is mapped: a file over the cap is refused for its size, also
+// where a mapping could never be made (3 GiB in a 32-bit process) or where the low 32 bits of
+// the size look small (4 GiB and 100 bytes).
+TEST_F(ManifestFiles, FileSizeIsCheckedBeforeMapping)
+{
+    const std::string head = "<manifest><descriptor id='sized'/><!--";
+    const std::string tail = "--></manifest>";
+    std::string text = head;
+    text.append(k_max_manifest_bytes - head.size() - tail.size(), ' ');
+    text += tail;
+    manifest_t m;
+    loadM_properly(write_file(L"at_cap.xml", text), m);
+    EXPECT_EQ(m.descriptor.id, "sized");
+
+    struct row_t {
+        uint64_t size;
+        const char* error;
+    } rows[] = {
+        {k_max_manifest_bytes + 1, "manifest of 16777217 bytes is larger than the limit of 16777216 bytes.\n"},
+        {3ull << 30, "manifest of 3221225472 bytes is larger than the limit of 16777216 bytes.\n"},
+        {(4ull << 30) + 100, "manifest of 4294967396 bytes is larger than the limit of 16777216 bytes.\n"},
+    };
+    for (const row_t& r : rows) {
+        const std::wstring path = temp_.sized_file(L"big.xml", "<manifest/>", r.size);
+        manifest_t loaded = filled_manifest();
+        try {
+            loadM_properly(path, loaded);
+            ADD_FAILURE() << r.size << " loaded";
+        } catch (const errors::fileload_error& e) {
+            ADD_FAILURE() << r.size << " file problem " << e.code;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), r.error) << r.size;
+        }
+        expect_cleared(loaded, "big file");
+    }
+}
+
+// --- trace lines of failed loads ---
+
+class ManifestLoadTraces : public tracetest::TracingOn {
+protected:
+    temp_folder_t temp_;
+};
+
+TEST_F(ManifestLoadTraces, FailedFileLoadsTraceTheProblem)
+{
+    const std::wstring missing = temp_.path() + L"\\Missing.xml";
+    const std::wstring empty = temp_.write_file(L"Empty.xml", "");
+    const std::wstring bad = temp_.write_file(L"bad.xml", "<manifest>\n<forms></manifest>");
+    const std::wstring big = temp_.sized_file(L"big.xml", "", k_max_manifest_bytes + 1);
+    const std::string symbolic_missing = wide_to_utf8(path_to_symbolic(missing));
+    const std::string symbolic_empty = wide_to_utf8(path_to_symbolic(empty));
+    manifest_t m;
+    EXPECT_FALSE(load_manifest_file(L"alien|" + missing, m));
+    EXPECT_FALSE(load_manifest_file(L"Z:\\No Such\\Store\\M.xml", m));
+    EXPECT_FALSE(load_manifest_file(empty, m));
+    EXPECT_FALSE(load_manifest_file(bad, m));
+    EXPECT_FALSE(load_manifest_file(big, m));
+    EXPECT_THAT(traced_errors(),
+                ::testing::ElementsAre(
+                    "1 File problem [notfound]: '" + symbolic_missing + "'",
+                    "1 File problem [notfound]: 'z:\\no such\\store\\m.xml'",
+                    "2 File problem [noaccess]: '" + symbolic_empty + "'",
+                    "0 loadM_properly: mismatched tag at line 2 [9].\n",
+                    "0 loadM_properly: manifest of 16777217 bytes is larger than the limit of 16777216 bytes.\n"));
+    EXPECT_EQ(symbolic_missing.find("alien|"), std::string::npos);
+}
+
+TEST_F(ManifestLoadTraces, FailedTextLoadsTraceTheParseError)
+{
+    manifest_t m;
+    EXPECT_FALSE(load_manifest_string("<manifest><forms>", L"name", m));
+    EXPECT_FALSE(load_manifest_string("<manifest>\n" + repeated("<x>", 64), L"name", m));
+    EXPECT_TRUE(load_manifest_string(k_small, L"name", m));
+    EXPECT_THAT(traced_errors(), ::testing::ElementsAre("0 loadM_properlyS: no element found at line 1 [17].\n",
+                                                      "0 loadM_properlyS: elements nested deeper than 64 at line 2 [189].\n"));
 }
 
 }  // namespace

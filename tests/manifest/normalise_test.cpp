@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 
 namespace {
@@ -252,6 +253,226 @@ TEST(MatchSpec, Kinds)
         EXPECT_EQ(s.text, r.text) << r.pattern;
         EXPECT_EQ(s.flag, r.flag) << r.pattern;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Form 0: a (id 0, password), b (id 1); form 1: c (id 65536) and the field under test (65537).
+manifest_t references_manifest(const field_t& probe)
+{
+    manifest_t m;
+    m.forms.resize(2);
+    m.forms[0].fcontext = {formtype_logon, 0, -1};
+    m.forms[1].fcontext = {formtype_pchange, 1, 0};
+    m.forms[0].fields.resize(2);
+    m.forms[0].fields[0].fieldid = 0;
+    m.forms[0].fields[0].password = true;
+    m.forms[0].fields[1].fieldid = 1;
+    m.forms[1].fields.resize(1);
+    m.forms[1].fields[0].fieldid = 65536;
+    m.forms[1].fields.push_back(probe);
+    m.forms[1].fields[1].fieldid = 65537;
+    return m;
+}
+
+field_t reference(int32_t rfield, int32_t rfieldform, int32_t reffieldid, int32_t rfieldindex)
+{
+    field_t f;
+    f.rfield = rfield;
+    f.rfieldform = rfieldform;
+    f.reffieldid = reffieldid;
+    f.rfieldindex = rfieldindex;
+    return f;
+}
+
+// A reference held in memory (reffieldid set) is counted by step 7, and step 8 may resolve
+// the same field again and count its new target too.
+TEST(Normalise, HeldReferencesAreCountedBeforeResolution)
+{
+    struct row_t {
+        const char* what;
+        field_t probe;
+        int32_t a, b, c;                 // refcounts afterwards
+        int32_t rfieldform, reffieldid;  // of the probe afterwards
+    } rows[] = {
+        {"held, no position", reference(rfield_none, 0, 1, -1), 0, 1, 0, 0, 1},
+        {"held in form 0 by -1", reference(rfield_none, -1, 1, -1), 0, 1, 0, -1, 1},
+        {"never resolved", reference(rfield_in, -2, 1, 0), 0, 0, 0, -2, 1},
+        {"held, then resolved to the password", reference(rfield_in, -1, 1, -1), 1, 1, 0, 0, 0},
+        {"held and resolved to the same field", reference(rfield_in, 1, 65536, 0), 0, 0, 2, 1, 65536},
+        {"held, resolved by position elsewhere", reference(rfield_out, 0, 65536, 1), 0, 1, 0, 0, 1},
+        {"id that no field has", reference(rfield_none, 0, 99, -1), 0, 0, 0, 0, 99},
+        {"form that does not exist", reference(rfield_none, 7, 1, -1), 0, 0, 0, 7, 1},
+    };
+    for (const row_t& r : rows) {
+        manifest_t m = references_manifest(r.probe);
+        m.normalise();
+        const field_t& probe = m.forms[1].fields[1];
+        EXPECT_EQ(m.forms[0].fields[0].refcount, r.a) << r.what;
+        EXPECT_EQ(m.forms[0].fields[1].refcount, r.b) << r.what;
+        EXPECT_EQ(m.forms[1].fields[0].refcount, r.c) << r.what;
+        EXPECT_EQ(probe.rfieldform, r.rfieldform) << r.what;
+        EXPECT_EQ(probe.reffieldid, r.reffieldid) << r.what;
+    }
+}
+
+// --- steps 7 and 8 as the specification of the format words them, one search per field ---
+
+form_t* plain_findform(manifest_t& m, int32_t id)
+{
+    if (id == -1)
+        return nullptr;
+    for (form_t& f : m.forms)
+        if (f.fcontext.name == id)
+            return &f;
+    return nullptr;
+}
+
+void plain_reference_steps(manifest_t& m)
+{
+    for (form_t& form : m.forms)
+        for (field_t& f : form.fields) {
+            if (f.reffieldid == -1 || f.rfieldform == -2)
+                continue;
+            form_t* target_form = f.rfieldform == -1 ? (m.forms.empty() ? nullptr : &m.forms[0])
+                                                     : plain_findform(m, f.rfieldform);
+            if (!target_form)
+                continue;
+            for (field_t& t : target_form->fields)
+                if (t.fieldid == f.reffieldid) {
+                    ++t.refcount;
+                    break;
+                }
+        }
+    for (form_t& form : m.forms)
+        for (field_t& f : form.fields) {
+            if (f.rfieldform == -2)
+                continue;
+            if (f.rfieldindex != -1) {
+                if (f.rfieldform == -1)
+                    f.rfieldform = 0;
+            } else if (f.rfield != 0 && f.rfieldform == -1) {
+                f.rfieldform = 0;
+            } else {
+                continue;
+            }
+            form_t* target_form = plain_findform(m, f.rfieldform);
+            if (!target_form)
+                continue;
+            field_t* target = nullptr;
+            const int32_t n = static_cast<int32_t>(target_form->fields.size());
+            if (f.rfieldindex >= 0 && f.rfieldindex < n) {
+                target = &target_form->fields[static_cast<size_t>(f.rfieldindex)];
+            } else {
+                for (field_t& t : target_form->fields)
+                    if (t.password) {
+                        target = &t;
+                        break;
+                    }
+            }
+            if (target) {
+                f.rfieldform = target->ownerform;
+                f.reffieldid = target->fieldid;
+                ++target->refcount;
+            }
+        }
+}
+
+// Forms with repeated and missing names, fields with every kind of reference, some held in
+// memory already.
+manifest_t random_references(std::mt19937& random)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    manifest_t m;
+    m.alien = pick(0, 1) == 1;
+    const int forms = pick(1, 6);
+    for (int i = 0; i < forms; ++i) {
+        form_t form;
+        const int32_t names[] = {-1, 0, 1, 2, 3, 2, 70000};
+        form.fcontext = {pick(0, 2), names[pick(0, 6)], pick(-1, 2)};
+        const int fields = pick(0, 8);
+        for (int k = 0; k < fields; ++k) {
+            field_t f;
+            f.password = pick(0, 3) == 0;
+            f.rfield = pick(0, 2);
+            const int32_t forms_named[] = {-2, -1, -1, 0, 1, 2, 3, 9};
+            f.rfieldform = forms_named[pick(0, 7)];
+            f.rfieldindex = pick(0, 1) ? -1 : pick(-2, 9);
+            if (pick(0, 3) == 0)
+                f.fieldid = pick(0, 4) + (pick(0, 1) ? 65536 : 0);
+            if (pick(0, 3) == 0)
+                f.reffieldid = pick(0, 6) + (pick(0, 1) ? 65536 : 0);
+            f.refcount = pick(0, 1);
+            form.fields.push_back(f);
+        }
+        m.forms.push_back(form);
+    }
+    return m;
+}
+
+std::string references_of(const manifest_t& m)
+{
+    std::string out;
+    for (const form_t& form : m.forms) {
+        out += "form " + std::to_string(form.fcontext.name) + ":";
+        for (const field_t& f : form.fields)
+            out += " [" + std::to_string(f.fieldid) + " " + std::to_string(f.rfieldform) + " " +
+                   std::to_string(f.reffieldid) + " " + std::to_string(f.refcount) + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(Normalise, ReferencesAgreeWithThePlainSteps)
+{
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 2000; ++round) {
+        const manifest_t generated = random_references(random);
+        manifest_t actual = generated;
+        actual.normalise();
+
+        // Steps 1 to 6 do not look at references: normalise a copy without them, put the
+        // references back and run the plain steps on it.
+        manifest_t expected = generated;
+        for (form_t& form : expected.forms)
+            for (field_t& f : form.fields) {
+                f.rfield = rfield_none;
+                f.rfieldform = -1;
+                f.reffieldid = -1;
+                f.rfieldindex = -1;
+            }
+        expected.normalise();
+        for (size_t i = 0; i < expected.forms.size(); ++i)
+            for (size_t k = 0; k < expected.forms[i].fields.size(); ++k) {
+                const field_t& g = generated.forms[i].fields[k];
+                field_t& e = expected.forms[i].fields[k];
+                e.rfield = g.rfield;
+                e.rfieldform = g.rfieldform;
+                e.reffieldid = g.reffieldid;
+                e.rfieldindex = g.rfieldindex;
+                e.refcount = g.refcount;
+            }
+        plain_reference_steps(expected);
+        ASSERT_EQ(references_of(actual), references_of(expected)) << "round " << round;
+    }
+}
+
+// The hostile shape: many fields that all fall back on a password field that does not exist,
+// or on the last of many forms. Results as the plain steps give them (their time is in the
+// benchmark).
+TEST(Normalise, ManyReferencesResolveLikeFewOnes)
+{
+    manifest_t m;
+    m.forms.resize(1);
+    for (int i = 0; i < 5000; ++i)
+        m.forms[0].fields.push_back(reference(rfield_in, -1, -1, -1));
+    m.forms[0].fields[4000].password = true;
+    m.normalise();
+    EXPECT_EQ(m.forms[0].fields[0].reffieldid, 4000);
+    EXPECT_EQ(m.forms[0].fields[4999].reffieldid, 4000);
+    EXPECT_EQ(m.forms[0].fields[4000].refcount, 5000);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "manifest/loading.h"
 #include "manifest/manifest.h"
 #include "manifest/optflags.h"
+#include "manifest/percent_coding.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -80,7 +82,12 @@ TEST(XmlReader, IntegersByStreamExtraction)
     struct row_t {
         const char* text;
         int32_t value;
-    } rows[] = {{"", 0}, {"12", 12}, {"  -7", -7}, {"+4", 4}, {"12abc", 12}, {"abc", 0}, {"3.9", 3}};
+    } rows[] = {{"", 0},           {"12", 12},          {"  -7", -7},         {"+4", 4},
+                {"12abc", 12},      {"abc", 0},          {"3.9", 3},           {"-", 0},
+                {"+-5", 0},         {"--5", 0},          {"- 5", 0},           {" +0012", 12},
+                {"0x1A", 0},        {"2147483647", 2147483647},               {"2147483648", 0},
+                {"-2147483648", INT_MIN},                {"-2147483649", 0},   {"99999999999999999999", 0},
+                {"00000000000000000000000000042", 42},   {"7 8", 7}};
     for (const row_t& r : rows) {
         manifest_t m = load_body(std::string("<forms><form><options balooncount='") + r.text +
                                  "'/></form></forms>");
@@ -109,6 +116,9 @@ TEST(XmlReader, PercentDecoding)
         {"%0a", "\n"},        {"a%25b", "a%b"},     {"%41", "%41"},  {"%4A", "%4a"},
         {"ab%4", "ab"},       {"ab%", "ab"},        {"%zzq", "%zzq"}, {"%1F%7e", "\x1f%7e"},
         {"%00x", std::string("\0x", 2)},            {"%%41", "%%41"}, {"%0D%0A", "\r\n"},
+        // The bound: an escape needs two characters after its '%'.
+        {"%", ""},            {"%4", ""},           {"x%a", "x"},    {"%%", ""},
+        {"a%0a", "a\n"},      {"%4z", "%4z"},        {"%2%41", "%2%41"}, {"%0a%", "\n"},
     };
     for (const row_t& r : rows) {
         manifest_t m = load_body(std::string("<forms><form><fields><field value='") + r.text +
@@ -119,6 +129,15 @@ TEST(XmlReader, PercentDecoding)
         EXPECT_EQ(m.forms[1].detection.processname, r.value) << r.text;
         EXPECT_EQ(m.forms[1].detection.commandline, r.value) << r.text;
     }
+}
+
+// Decoding stops at the value's terminator even where hexadecimal digits follow it in memory.
+TEST(XmlReader, PercentDecodingStopsAtTheTerminator)
+{
+    const char cut[] = {'a', 'b', '%', '\0', '0', 'a', '\0'};
+    EXPECT_EQ(percent_decode(cut), "ab");
+    const char one[] = {'%', '4', '\0', '1', '\0'};
+    EXPECT_EQ(percent_decode(one), "");
 }
 
 TEST(XmlReader, OptionsAndFieldKeywords)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -400,6 +401,211 @@ TEST(XmlWriter, ReferencesAreWrittenAsPositions)
     EXPECT_EQ(to_form1.rfieldindex, 2);
     EXPECT_EQ(vanished.rfield, rfield_none);
     EXPECT_EQ(vanished.reffieldid, -1);
+}
+
+}  // namespace
+
+#include "manifest/limits.h"
+#include "manifest/loading.h"
+
+namespace {
+
+const std::string k_fffd = "\xEF\xBF\xBD";
+
+// Each ill-formed sequence becomes one U+FFFD: the longest start of a well-formed sequence, or a
+// single byte that starts none (the Unicode Standard's practice for U+FFFD substitution).
+TEST(XmlWriter, IllFormedUtf8IsReplaced)
+{
+    struct row_t {
+        const char* what;
+        std::string bytes;
+        std::string written;
+    } rows[] = {
+        {"the Unicode Standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+         "a" + k_fffd + k_fffd + k_fffd + "b" + k_fffd + "c" + k_fffd + k_fffd + "d"},
+        {"well-formed text", "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x94\x91 \xED\x9F\xBF \xF4\x8F\xBF\xBF \xEF\xBF\xBD",
+         "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x94\x91 \xED\x9F\xBF \xF4\x8F\xBF\xBF \xEF\xBF\xBD"},
+        {"overlong two bytes", "\xC0\xAF", k_fffd + k_fffd},
+        {"overlong three bytes", "\xE0\x80\xAF", k_fffd + k_fffd + k_fffd},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", k_fffd + k_fffd + k_fffd + k_fffd},
+        {"surrogate", "\xED\xA0\x80", k_fffd + k_fffd + k_fffd},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", k_fffd + k_fffd + k_fffd + k_fffd},
+        {"no lead bytes", "\xF5\x80\xFE\xFF", k_fffd + k_fffd + k_fffd + k_fffd},
+        {"cut at the end", "ab\xE4\xB8", "ab" + k_fffd},
+        {"cut before ASCII", "\xF0\x9F\x94x", k_fffd + "x"},
+        {"cut before a control byte", "\xC3\x01", k_fffd + " "},
+        {"cut before a quote", "\xE4\"", k_fffd + "&quot;"},
+        {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF", "  " + k_fffd},
+    };
+    for (const row_t& r : rows) {
+        std::string out = "kept:";
+        append_xml_escaped(out, r.bytes);
+        EXPECT_EQ(out, "kept:" + r.written) << r.what;
+    }
+
+    // In a written manifest, plain and percent-encoded attributes alike; the text loads and
+    // gives the repaired strings.
+    manifest_t m = one_form_manifest();
+    field_t f;
+    f.displayname = rows[0].bytes;
+    f.value.value = rows[0].bytes + "\n";
+    m.forms[0].fields.push_back(f);
+    m.descriptor.id = "\xC3(";
+    const std::string text = manifest_to_xml(m);
+    manifest_t back;
+    ASSERT_TRUE(load_manifest_string(text, L"mem", back)) << text;
+    EXPECT_EQ(back.descriptor.id, k_fffd + "(");
+    EXPECT_EQ(back.forms[0].fields[0].displayname, rows[0].written);
+    EXPECT_EQ(back.forms[0].fields[0].value.value, rows[0].written + "\n");
+}
+
+std::string refusal(manifest_t& m, std::string* out = nullptr)
+{
+    std::string text = "earlier text";
+    std::ostringstream stream;
+    try {
+        xmlwriter_t().write(m, text);
+    } catch (const manifest_too_large_error& e) {
+        EXPECT_EQ(text, "earlier text") << "a refused manifest adds nothing";
+        manifest_t again = m;
+        EXPECT_THROW(xmlwriter_t().write(again, stream), manifest_too_large_error);
+        EXPECT_TRUE(stream.str().empty()) << "nothing reaches the stream";
+        return e.what();
+    }
+    if (out)
+        *out = text.substr(std::strlen("earlier text"));
+    return "(written)";
+}
+
+manifest_t manifest_of(size_t forms, size_t fields_per_form, size_t empty_forms = 0)
+{
+    manifest_t m;
+    for (size_t i = 0; i < forms + empty_forms; ++i) {
+        form_t form;
+        form.fcontext = i == 0 ? fcontext_t{formtype_logon, 0, -1} : fcontext_t{formtype_pchange, 1, 0};
+        if (i >= forms) {
+            form.fcontext = fcontext_t{};
+            form.detection.web_checkurl = true;  // an empty form, never written
+        }
+        for (size_t k = 0; k < fields_per_form && i < forms; ++k) {
+            field_t f;
+            f.useit = true;
+            form.fields.push_back(f);
+        }
+        field_t empty;
+        empty.value.onetvalue = true;  // an empty field, never written
+        form.fields.push_back(empty);
+        m.forms.push_back(form);
+    }
+    return m;
+}
+
+// The writer refuses what the reader would refuse, counting only what it would write.
+TEST(XmlWriter, ManifestsBeyondTheReadersBoundsAreNotWritten)
+{
+    struct row_t {
+        const char* what;
+        manifest_t m;
+        const char* error;  // null: written, and it loads
+    } rows[] = {
+        {"1000 forms", manifest_of(1000, 1, 300), nullptr},
+        {"1001 forms", manifest_of(1001, 1), "manifest of 1001 forms is not written: the limit is 1000.\n"},
+        {"10000 fields", manifest_of(4, 2500), nullptr},
+        {"10001 fields", manifest_of(1, 10001), "manifest of 10001 fields is not written: the limit is 10000.\n"},
+    };
+    for (row_t& r : rows) {
+        std::string text;
+        EXPECT_EQ(refusal(r.m, &text), r.error ? r.error : "(written)") << r.what;
+        if (!r.error) {
+            manifest_t back;
+            EXPECT_TRUE(load_manifest_string(text, L"mem", back)) << r.what;
+        }
+    }
+}
+
+TEST(XmlWriter, TextsBeyondTheReadersCapAreNotWritten)
+{
+    // The size of the text grows with the display name byte for byte.
+    manifest_t probe = one_form_manifest();
+    probe.forms[0].fields.emplace_back();
+    probe.forms[0].fields[0].displayname = "x";
+    const size_t base = manifest_to_xml(probe).size() - 1;
+
+    manifest_t at_cap = probe;
+    at_cap.forms[0].fields[0].displayname.assign(k_max_manifest_bytes - base, 'x');
+    std::string text;
+    EXPECT_EQ(refusal(at_cap, &text), "(written)");
+    EXPECT_EQ(text.size(), k_max_manifest_bytes);
+    manifest_t back;
+    EXPECT_TRUE(load_manifest_string(text, L"mem", back));
+
+    const char* const too_long = "manifest text of more than 16777216 bytes is not written.\n";
+    manifest_t over = at_cap;
+    over.forms[0].fields[0].displayname += 'x';
+    EXPECT_EQ(refusal(over), too_long);
+
+    // Escaping makes a short string long: 3 MiB of quotes are 18 MiB of text.
+    manifest_t quotes = probe;
+    quotes.forms[0].fields[0].displayname.assign(3u << 20, '"');
+    EXPECT_EQ(refusal(quotes), too_long);
+}
+
+}  // namespace
+
+namespace {
+
+field_t referring(const char* displayname, int32_t fieldid, int32_t form, int32_t target)
+{
+    field_t f;
+    f.displayname = displayname;
+    f.fieldid = fieldid;
+    f.rfield = rfield_in;
+    f.rfieldform = form;
+    f.reffieldid = target;
+    f.value.onetvalue = true;  // so that a field without a display name is empty but for rfield
+    return f;
+}
+
+// A cleared reference can leave its own field empty, and so unwritten: positions count what is
+// finally written, whatever the order of the fields, and a field that refers to an unwritten
+// one loses its reference in turn. Two fields that refer to each other are both written.
+TEST(XmlWriter, ClearedReferencesLeaveTheirFieldsOutOfThePositions)
+{
+    manifest_t m;
+    m.forms.resize(2);
+    m.forms[0].fcontext = {formtype_logon, 0, -1};
+    m.forms[1].fcontext = {formtype_pchange, 1, 0};
+    std::vector<field_t>& f0 = m.forms[0].fields;
+    f0.push_back(referring("W", 0, 0, 4));   // to Z
+    f0.push_back(referring("", 1, 0, 42));   // X: to nothing, and nothing else
+    f0.push_back(referring("", 2, 0, 1));    // Y: to X, and nothing else
+    f0.push_back(referring("V", 3, 0, 2));   // to Y
+    f0.push_back(referring("Z", 4, -1, -1));
+    f0.back().rfield = rfield_none;
+    std::vector<field_t>& f1 = m.forms[1].fields;
+    f1.push_back(referring("", 65536, 1, 65537));  // A and B: each other
+    f1.push_back(referring("", 65537, 1, 65536));
+
+    const std::string text = manifest_to_xml(m);
+    EXPECT_EQ(f0[0].rfieldindex, 2) << "W, V, Z are written";
+    EXPECT_EQ(f0[1].rfield, rfield_none);
+    EXPECT_EQ(f0[2].rfield, rfield_none);
+    EXPECT_EQ(f0[3].rfield, rfield_none);
+    EXPECT_EQ(f0[3].reffieldid, -1);
+    EXPECT_EQ(f1[0].rfieldindex, 1);
+    EXPECT_EQ(f1[1].rfieldindex, 0);
+
+    manifest_t back;
+    ASSERT_TRUE(load_manifest_string(text, L"mem", back)) << text;
+    ASSERT_EQ(back.forms[0].fields.size(), 3u) << text;
+    const field_t* w = back.referenced_field(back.forms[0].fields[0]);
+    ASSERT_NE(w, nullptr) << text;
+    EXPECT_EQ(w->displayname, "Z");
+    EXPECT_EQ(back.forms[0].fields[1].displayname, "V");
+    EXPECT_EQ(back.forms[0].fields[1].rfield, rfield_none);
+    ASSERT_EQ(back.forms[1].fields.size(), 2u);
+    EXPECT_EQ(back.referenced_field(back.forms[1].fields[0]), &back.forms[1].fields[1]);
+    EXPECT_EQ(back.referenced_field(back.forms[1].fields[1]), &back.forms[1].fields[0]);
 }
 
 }  // namespace

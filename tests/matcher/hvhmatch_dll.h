@@ -18,6 +18,8 @@
     X(HVMC_getFeaturesLen) \
     X(HVMC_getRealFeaturesLen) \
     X(HVMC_isValidTemplate) \
+    X(HVMC_verifyFeaturesEx) \
+    X(HVMC_generateRegFeatures) \
     X(MC_getVersionInfo) \
     X(MC_init) \
     X(MC_terminate) \
@@ -28,7 +30,13 @@
     X(MC_getSecurityLevel) \
     X(MC_getFeaturesLen) \
     X(MC_GetRealFeaturesLen) \
-    X(MC_IsValidTemplate)
+    X(MC_IsValidTemplate) \
+    X(MC_verifyFeaturesEx) \
+    X(MC_verifyFeatures) \
+    X(MC_generateRegFeatures) \
+    X(MC_identifyFeaturesCandidates) \
+    X(MC_identifyFeatures) \
+    X(MC_multIdentifyFeatures)
 
 struct hvhmatch_dll {
     HMODULE module = nullptr;

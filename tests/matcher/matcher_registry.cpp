@@ -8,28 +8,9 @@
 
 #include "matcher/configuration/key_material.h"
 #include "matcher/configuration/registry_records.h"
+#include "matcher/install/registry_install.h"
 
 namespace {
-
-struct scalar_default {
-    const char* name;
-    bool is_float;
-    float f;
-    int32_t i;
-};
-
-// The built-in defaults, as an installation writes them.
-const scalar_default kScalars[] = {
-    {"MC_4", true, -99.99f, 0}, {"MC_5", true, -99.99f, 0}, {"MC_8", true, 50, 0},   {"MC_9", false, 0, 0},
-    {"MC_10", false, 0, 0},     {"MC_11", true, 0.1f, 0},   {"MC_12", false, 0, 1},  {"MC_20", true, 0.7f, 0},
-    {"MC_21", true, 0, 0},      {"MC_22", true, 360, 0},    {"MC_23", true, 0, 0},   {"MC_24", true, 0.35f, 0},
-    {"MC_13", true, 0.1f, 0},   {"MC_14", true, 100, 0},    {"MC_15", true, 128, 0}, {"MC_16", true, 60, 0},
-    {"MC_17", true, 24, 0},     {"MC_18", true, 6, 0},      {"MC_19", true, 10, 0},  {"MC_26", false, 0, 1},
-    {"MC_29", true, 10, 0},     {"MC_30", true, 0.001f, 0}, {"MC_31", false, 0, 5},  {"MC_32", false, 0, 0},
-    {"MC_33", false, 0, 1},     {"MC_34", false, 0, 0},
-};
-
-const char* const kMapNames[] = {"MC_P1", "MC_P4", "MC_P4S", "MC_PP5"};
 
 void check(LONG r, const char* what)
 {
@@ -136,16 +117,8 @@ void matcher_registry::remove_device_key(uint8_t code)
 
 void matcher_registry::install_defaults()
 {
-    create_keys();
-    create_device_key(0);
-    for (const scalar_default& s : kScalars) {
-        if (s.is_float)
-            set_float(s.name, s.f);
-        else
-            set_int(s.name, s.i);
-    }
-    for (const char* name : kMapNames)
-        set_map(name, default_map_text(name));
+    // The installation's own writer, with the key the library reads the records with.
+    MC_installSettings(record_key());
 }
 
 void matcher_registry::set_raw(const char* name, const std::vector<uint8_t>& bytes, uint8_t where)

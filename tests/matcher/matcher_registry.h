@@ -19,7 +19,8 @@ public:
     matcher_registry(const matcher_registry&) = delete;
     matcher_registry& operator=(const matcher_registry&) = delete;
 
-    // Toolkit key, "DSS" and "DSS\00" with all 30 values (the built-in defaults) in "DSS\00".
+    // Toolkit key, "DSS" and "DSS\00" with all 30 values (the built-in defaults) in "DSS\00",
+    // written as hvhmatch_config install writes them.
     void install_defaults();
     void create_keys();                        // toolkit key and "DSS" only
     void create_device_key(uint8_t code);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_clock.h"
 #include "hvhmatch_dll.h"
 #include "matcher_registry.h"
 #include "verify_fingers.h"
@@ -123,14 +124,6 @@ pair_set real_pairs(const std::vector<print>& prints, int views, int minutiae, b
     return set;
 }
 
-double now_seconds()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
 }  // namespace
 
 int run(int argc, char** argv)
@@ -171,7 +164,7 @@ int run(int argc, char** argv)
                     verified_count += verified;
                 }
                 long runs = 0;
-                const double start = now_seconds();
+                const double start = benchmark_seconds();
                 double elapsed = 0;
                 do {
                     for (size_t i = 0; i < n; ++i, ++runs) {
@@ -180,7 +173,7 @@ int run(int argc, char** argv)
                                static_cast<int32_t>(set.probes[i].size()), set.probes[i].data(), 0, nullptr,
                                nullptr, nullptr, nullptr, &verified);
                     }
-                    elapsed = now_seconds() - start;
+                    elapsed = benchmark_seconds() - start;
                 } while (elapsed < 1.0);
                 std::printf("%5d  %5d (%4.1f)  %-10s %12.0f  %10.1f   %d of %u\n", views, minutiae, set.minutiae,
                             mated ? "mated" : "non-mated", runs / elapsed, 1e6 * elapsed / runs, verified_count,

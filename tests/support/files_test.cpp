@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "support/fileload_error.h"
@@ -79,6 +80,39 @@ TEST_F(Files, MapOfEmptyOrMissingFileIsEmpty) {
     EXPECT_FALSE(map_file_readonly(folder_ + L"missing.txt"));
     const mapped_view_t missing = map_file_readonly(folder_ + L"missing.txt");
     EXPECT_EQ(missing.size(), 0u);
+}
+
+// The size is read before the mapping is made; a file over the limit gives an empty view and
+// its size, also above 4 GiB, where the size's low 32 bits alone would look small.
+TEST_F(Files, MapWithALimitRefusesLargerFiles) {
+    const std::wstring path = write_file(L"limited.bin", "0123456789");
+    struct row_t {
+        uint64_t limit;
+        bool mapped;
+    } rows[] = {{9, false}, {10, true}, {UINT64_MAX, true}};
+    for (const row_t& r : rows) {
+        uint64_t size = 1;
+        const mapped_view_t view = map_file_readonly(path, r.limit, size);
+        EXPECT_EQ(static_cast<bool>(view), r.mapped) << r.limit;
+        EXPECT_EQ(size, 10u) << r.limit;
+        if (view) {
+            EXPECT_EQ(std::string(view.bytes(), view.size()), "0123456789");
+        }
+    }
+    uint64_t size = 1;
+    EXPECT_FALSE(map_file_readonly(folder_ + L"missing.txt", 100, size));
+    EXPECT_EQ(size, 0u);
+
+    const std::wstring huge = write_file(L"huge.bin", "x");
+    HANDLE file = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = (4ll << 30) + 10;  // sparse: no disk space is taken
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    EXPECT_FALSE(map_file_readonly(huge, UINT64_MAX, size));
+    EXPECT_EQ(size, (4ull << 30) + 10);
+    EXPECT_FALSE(map_file_readonly(huge)) << "a view cannot hold it";
 }
 
 TEST_F(Files, LinesEndAtCrOrLfAndEmptyLinesVanish) {

@@ -40,6 +40,25 @@ TEST(UrlStripQuery, CutsBeforeTheFirstQuestionMark) {
     EXPECT_EQ(url_strip_query(L""), L"");
 }
 
+TEST(UrlForTrace, QueryAndFragmentNeverReachTheTrace) {
+    const struct {
+        const char* url;
+        const char* traced;
+    } cases[] = {
+        {"http://a.example/logon?user=u&password=secret", "http://a.example/logon + params ..."},
+        {"http://a.example/app#access_token=t0k", "http://a.example/app + params ..."},
+        {"http://a.example/p#frag?x=1", "http://a.example/p + params ..."},   // whichever comes first
+        {"http://a.example/p?x=1#frag", "http://a.example/p + params ..."},
+        {"?only", " + params ..."},
+        {"http://a.example/plain", "http://a.example/plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url_for_trace(std::string(c.url)), c.traced) << c.url;
+        EXPECT_EQ(url_for_trace(utf8_to_wide(c.url)), utf8_to_wide(c.traced)) << c.url;
+    }
+}
+
 const GUID sample = {0x0123abcd, 0x00ef, 0xa0b1, {0x0c, 0xd2, 0x00, 0x11, 0xaa, 0xbb, 0xcc, 0x0d}};
 
 TEST(Guid, TextIsLowerCaseAndZeroPadded) {

@@ -1,14 +1,18 @@
 // Time per manifest of loading (from text and from files) and writing, over the sample
 // manifests and a set of generated ones shaped like trained logons: one or two forms, a few
-// fields each, a name table, URLs.
+// fields each, a name table, URLs. Then hostile manifests at the reader's bounds, built of
+// referencing fields, each beside the time expat alone needs for the same text.
+#include "manifest/limits.h"
 #include "manifest/loading.h"
 #include "manifest/manifest.h"
 #include "manifest/name_escaping.h"
 #include "manifest/xmlwriter.h"
 #include "tests/manifest/sample_manifests.h"
 
+#include <expat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -91,6 +95,90 @@ bool write_file(const std::wstring& path, const std::string& bytes)
     return ok && written == bytes.size();
 }
 
+// Expat over the text with no handlers: the least any load of it can take.
+bool expat_only(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return false;
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+struct hostile_case_t {
+    const char* name;
+    std::string text;
+};
+
+// One form of fields that all refer by kind alone, with no password field to fall back on: each
+// one once meant a search of the forms and a scan of its form.
+std::string referencing_fields(size_t fields, size_t padding)
+{
+    const std::string pad(padding, 'p');
+    std::string text = "<manifest><forms><form><fields>\n";
+    for (size_t i = 0; i < fields; ++i)
+        text += padding ? "<field rfield='in' displayname='" + pad + "'/>\n" : "<field rfield='in'/>\n";
+    text += "</fields></form></forms></manifest>\n";
+    return text;
+}
+
+// Forms up to the bound whose fields all refer to the last form by name, at a position past
+// its end (so each falls back on a password field that the form does not have).
+std::string references_to_the_last_form()
+{
+    const size_t forms = k_max_manifest_forms;
+    const size_t per_form = k_max_manifest_fields / forms;
+    std::string text = "<manifest><forms>\n";
+    for (size_t i = 0; i < forms; ++i) {
+        text += "<form><fcontext name='" + std::to_string(i + 2) + "'/><fields>";
+        for (size_t k = 0; k < per_form; ++k)
+            text += "<field rfield='in' rfieldindex='99' rfieldform='" + std::to_string(forms + 1) + "'/>";
+        text += "</fields></form>\n";
+    }
+    text += "</forms></manifest>\n";
+    return text;
+}
+
+int run_hostile_cases()
+{
+    // The padded text grows by one byte per field with each byte of padding.
+    const size_t n = k_max_manifest_fields;
+    const size_t padding = 1 + (k_max_manifest_bytes - referencing_fields(n, 1).size()) / n;
+    const std::vector<hostile_case_t> cases = {
+        {"10,000 referencing fields in one form", referencing_fields(n, 0)},
+        {"the same, filled up to the byte cap", referencing_fields(n, padding)},
+        {"1,000 forms of fields referring to the last", references_to_the_last_form()},
+    };
+
+    std::printf("\nhostile manifests, best of 5 rounds:\n");
+    int status = 0;
+    for (const hostile_case_t& c : cases) {
+        double best_load = 1e9, best_expat = 1e9;
+        manifest_t m;
+        for (int r = 0; r < 5; ++r) {
+            double t0 = seconds_now();
+            const bool loaded = load_manifest_string(c.text, L"hostile", m);
+            double t1 = seconds_now();
+            const bool parsed = expat_only(c.text);
+            double t2 = seconds_now();
+            if (!loaded || !parsed) {
+                std::printf("%s: does not load\n", c.name);
+                status = 1;
+                break;
+            }
+            best_load = std::min(best_load, t1 - t0);
+            best_expat = std::min(best_expat, t2 - t1);
+        }
+        size_t fields = 0;
+        for (const form_t& f : m.forms)
+            fields += f.fields.size();
+        std::printf("%-46s %9zu bytes %6zu fields: load %8.2f ms, expat alone %8.2f ms\n", c.name, c.text.size(),
+                    fields, best_load * 1e3, best_expat * 1e3);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main()
@@ -154,5 +242,5 @@ int main()
         std::printf("%zu loads failed\n", failures);
         return 1;
     }
-    return 0;
+    return run_hostile_cases();
 }

@@ -1,0 +1,126 @@
+#pragma once
+// The page-control layer: the input controls of a live page (text, password, checkbox and list
+// controls of the page and of every frame in it that lets us in), their classification, labels
+// and paths, and finding the control that a manifest field names.
+//
+// A document-model call counts as done only when it answers S_OK; a failed one is traced
+// through CHECK_HR and that element, frame or step is passed over, so one bad element never
+// stops an enumeration. The value of a password control is never read.
+#include "include_extension/control_kinds.h"
+#include "include_extension/control_paths.h"
+#include "manifest/manifest.h"
+#include "support/com/com_ptr.h"
+
+#include <windows.h>
+#include <mshtml.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define COOKIE_IECONTROLTYPE L"hvieagent_iecontroltype"
+
+// The document-free part of a control. Texts are UTF-8.
+struct ffcontrolinfo {
+    int32_t kind = controlkind_unknown;
+    int32_t memid = -1;        // tick count when the control got its path; training keeps it
+    std::string top;           // address of the page (only in a controllist_t built with one)
+    std::string parent;        // URL of the frame document that holds it; empty in the page itself
+    std::string form;          // the form's "name", else its "id"; empty without either
+    std::string path;          // control path
+    std::string displayname;   // label text
+    std::string value;         // the value; "1"/"0" for a checkbox; a list's selected option text
+    std::vector<std::string> options;   // a list's option texts
+};
+
+class label_index_t;
+
+// One control of a live page: the info part, the element's "name" and "id", and the element.
+class ffcontrol : public ffcontrolinfo {
+public:
+    // Classifies the node and fills the record; the path's texts go into table. kind stays 0
+    // when the node is not a usable control (another element, invisible, without name and id).
+    // A visible control of a known kind has its kind stored on the element.
+    ffcontrol(IHTMLDOMNode* node, nametable_t& table);
+
+    // The element as IHTMLElement; null when it offers none.
+    hvcom::com_ptr<IHTMLElement> getDOMElement() const;
+    IHTMLDOMNode* node() const { return m_domelement.get(); }
+    bool isVisible() const;
+
+    // Finds and stores the label text (displayname unchanged when none is found). S_OK;
+    // E_POINTER when the node is no element; E_FAIL when its document cannot be reached, or in
+    // the LABEL stage when the control has neither name nor id. labels, when given, is the
+    // index of the document's LABEL elements shared by the controls of one list.
+    HRESULT label(label_index_t* labels = nullptr);
+
+    // Where the control is on the screen; all 0 when its element cannot say. Always S_OK.
+    HRESULT screenrect(RECT& rect) const;
+
+    std::wstring m_esName;   // the element's "name"
+    std::wstring m_esId;     // the element's "id"
+
+private:
+    void classify_input(IHTMLInputElement* input, std::wstring& form);
+    void classify_select(IHTMLSelectElement* select, std::wstring& form);
+
+    hvcom::com_ptr<IHTMLDOMNode> m_domelement;
+    bool StopFindLabel = false;   // the label walk met a stop node
+    friend class label_walk_t;
+};
+
+// The controls of a page and of its frames, in enumeration order, with the name table that
+// their paths index into.
+class iecontrols {
+public:
+    explicit iecontrols(IHTMLDocument2* document);
+
+    std::vector<ffcontrol> controls;
+    nametable_t nametable;
+
+    // The first control that is the field's control (form_table: split_path of the form's names).
+    const ffcontrol* findcontrol(const field_t& field, const nametable_t& form_table) const;
+    // The form has fields, at least one of them fillable, and every fillable one has a control.
+    bool hasform(const form_t& form) const;
+    // The screen rectangle of the field's control; E_FAIL (rect untouched) when there is none.
+    HRESULT controlrect(const field_t& field, const nametable_t& form_table, RECT& rect) const;
+
+private:
+    // The decoded full name of each control, as matching compares it; made on first use.
+    mutable std::vector<std::string> m_matchnames;
+};
+
+// A document-free copy of a page's controls, labels computed on the way.
+class controllist_t {
+public:
+    controllist_t() = default;
+    controllist_t(iecontrols& page, const std::string& top);
+
+    bool haspassword() const;
+
+    std::vector<ffcontrolinfo> controls;
+    std::string extra_text;    // left empty here; callers carry their own along with the list
+    int32_t extra_number = 0;
+};
+
+// A field that filling and recognition look for: in use and not a button.
+bool field_fillable(const field_t& field);
+// The control is the field's control: their full names agree, or the field's ends with '.' and
+// names the control's form and id.
+bool control_matches_field(const nametable_t& list_table, const field_t& field, const ffcontrol& control,
+                           const nametable_t& form_table);
+
+namespace CIEControl {
+// The kind an earlier classification stored on the element; 0 when there is none.
+int32_t getStoredType(IHTMLElement* element);
+} // namespace CIEControl
+
+namespace abs_element {
+// Invisible: offsetWidth 0, or offsetHeight 0 under a non-zero width. A failed read counts as
+// visible.
+bool getVisibility(IHTMLElement* element);
+} // namespace abs_element
+
+// An attribute's value as text (getAttribute with flag 2); E_UNEXPECTED, value untouched, when
+// it is not a string.
+HRESULT get_string_attribute(IHTMLElement* element, const wchar_t* name, std::wstring& value);

@@ -1,0 +1,79 @@
+// Speed of the page-control layer on the browser stand-in's page model: enumeration with
+// classification (iecontrols), and the labels of a control list (controllist_t), for login
+// pages of 10, 100 and 1,000 controls. Run under Wine; not a test.
+//
+//   enumeration_benchmark [rounds]
+#include "include_extension/Controls.h"
+
+#include "tests/ie_standin/page_model.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A page of count controls in table rows with a label cell each: text fields, every fourth a
+// password, every fifth a check box, every seventh a list of three options.
+std::string generated_page(int count)
+{
+    std::string html = "<html><body><form name=login action=/go><table>";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<tr><td>Field " + n + ":</td><td>";
+        if (i % 7 == 6)
+            html += "<select name=s" + n + "><option>a<option selected>b<option>c</select>";
+        else if (i % 5 == 4)
+            html += "<input type=checkbox id=c" + n + " name=c" + n + "> Remember " + n;
+        else if (i % 4 == 3)
+            html += "<input type=password id=p" + n + " name=p" + n + ">";
+        else
+            html += "<input type=text id=t" + n + " name=t" + n + " value=v" + n + ">";
+        html += "</td></tr>";
+    }
+    return html + "</table><input type=submit value=Go></form></body></html>";
+}
+
+template <class Work>
+double best_microseconds(int rounds, int repeats, Work&& work)
+{
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i)
+            work();
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / repeats);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    CoInitialize(nullptr);
+    std::printf("controls  enumeration+classification  labels (control list)  per control\n");
+    for (int count : { 10, 100, 1000 }) {
+        ie_standin::page_options options;
+        options.url = L"https://bank.example/login";
+        auto page = ie_standin::parse_page(generated_page(count), options);
+        IHTMLDocument2* document = static_cast<IHTMLDocument2*>(page.get());
+        const int repeats = std::max(1, 2000 / count);
+        std::size_t found = 0;
+        const double enumerate =
+            best_microseconds(rounds, repeats, [&] { found = iecontrols(document).controls.size(); });
+        iecontrols list(document);
+        const double label =
+            best_microseconds(rounds, repeats, [&] { controllist_t copy(list, "https://bank.example/"); });
+        std::printf("%8d  %22.0f us  %17.0f us  %9.2f us  (%u listed)\n", count, enumerate, label,
+                    (enumerate + label) / count, static_cast<unsigned>(found));
+    }
+    CoUninitialize();
+    return 0;
+}
