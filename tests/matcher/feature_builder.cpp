@@ -287,7 +287,7 @@ bytes xtea_enciphered(const bytes& plain_item, const uint8_t (&iv)[8])
     return item;
 }
 
-bytes template_chain(std::initializer_list<bytes> items)
+bytes template_chain(const std::vector<bytes>& items)
 {
     bytes out;
     size_t i = 0;

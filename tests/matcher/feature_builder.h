@@ -78,6 +78,7 @@ bytes encode_occupancy_exact(const uint8_t (&grid)[200]);
 bytes tea_enciphered(const bytes& plain_item, const PF_KeyMaterial& material);
 bytes xtea_enciphered(const bytes& plain_item, const uint8_t (&iv)[8]);
 // A template: items end to end, the continuation flag on all but the last.
-bytes template_chain(std::initializer_list<bytes> items);
+bytes template_chain(const std::vector<bytes>& items);
+inline bytes template_chain(std::initializer_list<bytes> items) { return template_chain(std::vector<bytes>(items)); }
 // Payload length field of the item at `offset`.
 uint16_t item_length_at(const bytes& item, size_t offset = 0);
