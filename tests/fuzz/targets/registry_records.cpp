@@ -40,6 +40,8 @@ void parse_map_text(const MC_MapSettingInfo& info, const char* text)
         float table[MC_LEARNING_CELLS] = {};
         const mc_result r = MA_intParseLearningTable(text, table);
         FUZZ_CHECK(r == MC_OK || r == MC_E_BAD_SETTINGS);
+        if (r == MC_OK)
+            MC_isSoundLearningTable(table);
         return;
     }
     MC_ProbMap map;
