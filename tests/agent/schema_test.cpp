@@ -10,6 +10,7 @@
 #include "agent/notices.h"
 #include "agent/requests.h"
 #include "serialization/in_mem_storage.h"
+#include "tests/agent/sample_fillin.h"
 #include "tests/serialization/storage_bytes.h"
 
 using namespace ffagent;
@@ -232,30 +233,6 @@ TEST(Notices, SendDataWithoutFillInDataHasNoItems)
     EXPECT_THAT(record.datatofillin.profileitems, IsEmpty());
     EXPECT_EQ(0, record.datatofillin.submitprofile);
     EXPECT_EQ(0, record.datatofillin.profileindex);
-}
-
-datatofillin_t sample_fillin()
-{
-    datatofillin_t data;
-    data.operation = 2;
-    data.profileindex = 4;
-    data.profilename = L"Work \u00E9";
-    data.qlinkname = L"Bank";
-    data.submitprofile = 1;
-    data.updatedate = "2024-05-01";
-    data.formindex = 1;
-    profileitem_t user;
-    user.value_op = 1;
-    user.displayname_op = 2;
-    user.displayname = L"User";
-    user.value = L"j.doe";
-    user.dbname = "username";
-    user.memid = 5;
-    profileitem_t password;
-    password.value = L"s3cr\u00E9t";
-    password.dbname = "password";
-    data.profileitems = {user, password};
-    return data;
 }
 
 void expect_equal(const profileitem_t& a, const profileitem_t& b)

@@ -32,16 +32,7 @@ target_include_directories(hv_build_flags SYSTEM INTERFACE ${HV_FUZZ_DIR}/native
 add_library(hv_boost INTERFACE)
 target_include_directories(hv_boost SYSTEM INTERFACE ${HV_THIRD_PARTY}/boost-include)
 
-# expat from the same unpacked source package as the DLL's.
-set(EXPAT_BUILD_TOOLS OFF CACHE BOOL "" FORCE)
-set(EXPAT_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
-set(EXPAT_BUILD_TESTS OFF CACHE BOOL "" FORCE)
-set(EXPAT_BUILD_DOCS OFF CACHE BOOL "" FORCE)
-set(EXPAT_BUILD_FUZZERS OFF CACHE BOOL "" FORCE)
-set(EXPAT_BUILD_PKGCONFIG OFF CACHE BOOL "" FORCE)
-set(EXPAT_SHARED_LIBS OFF CACHE BOOL "" FORCE)
-set(EXPAT_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
-add_subdirectory(${HV_THIRD_PARTY}/expat/expat ${CMAKE_BINARY_DIR}/_deps/expat EXCLUDE_FROM_ALL)
+include(cmake/expat.cmake)
 
 # The matcher's core needs no system calls: its own CMake file builds it (the DLL and the
 # platform layer there are never built here).
@@ -131,7 +122,7 @@ endforeach()
 
 # Writes the seed corpora from the tests' own fixtures (tools/fuzz.sh seeds).
 add_executable(fuzz_make_seeds ${HV_FUZZ_DIR}/seeds/make_seeds.cpp tests/manifest/sample_manifests.cpp
-                               tests/standins/agent/lookup_cache_image.cpp)
+                               tests/standins/agent/lookup_cache_image.cpp tests/agent/sample_fillin.cpp)
 target_include_directories(fuzz_make_seeds PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(fuzz_make_seeds PRIVATE hv_fuzz_feature_builder hvmatch_keys_builtin hv_fuzz_notices
                                               hv_build_flags)
