@@ -199,7 +199,12 @@ uint32_t CSSectionsArray::read(running_ptr& cursor)
         }
         if (!cursor.spend_entry())
             break;
-        // An element whose type byte is not 1 stays empty and consumes nothing.
+        // An element is a section one level down, also when its type byte is not 1 (it stays
+        // empty and consumes nothing, and is written back as a section): below the deepest
+        // level none is made, or a saved storage could not be loaded again.
+        if (!cursor.enter())
+            break;
+        cursor.leave();
         elements_.emplace_back();
         elements_.back().read(cursor);
         if (cursor.broken()) {

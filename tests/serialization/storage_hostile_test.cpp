@@ -198,6 +198,35 @@ TEST(StorageHostile, ThirtyTwoLevelsOfSectionsLoadAndDeeperOnesAreDropped)
     EXPECT_THAT(names_of(refused.root()), ElementsAre("a"));
 }
 
+// Empty elements of a sections array are sections a level down: at the deepest level the array
+// breaks off as a deeper section would, so that what was loaded saves into a block that loads whole.
+TEST(StorageHostile, ArrayElementsBelowTheDeepestLevelAreDropped)
+{
+    bytes_t block = nested_block(30);
+    block.back() = 0x04;  // the innermost section holds one entry: an array of two non-sections
+    const bytes_t deepest = {'s', 0x00, 0x01, 0x04, 'p', 0x00, 0x03, 0x08, 0x07, 0x07};
+    block.insert(block.end(), deepest.begin(), deepest.end());
+    CInMemStorage storage;
+    CInMemStorage::load(storage, block_of(block));
+    EXPECT_THAT(names_of(storage.root()), ElementsAre("a"));
+    const bytes_t once = saved(storage);
+    CInMemStorage again;
+    EXPECT_EQ(once.size(), CInMemStorage::load(again, block_of(once)));
+    EXPECT_EQ(saved(again), once);
+
+    // One level higher the array and its two empty sections are kept, and read back.
+    bytes_t shallower = nested_block(29);
+    shallower.back() = 0x04;
+    shallower.insert(shallower.end(), deepest.begin(), deepest.end());
+    CInMemStorage kept;
+    CInMemStorage::load(kept, block_of(shallower));
+    EXPECT_EQ(31, depth_of(kept.root()));
+    const bytes_t kept_bytes = saved(kept);
+    CInMemStorage kept_again;
+    EXPECT_EQ(kept_bytes.size(), CInMemStorage::load(kept_again, block_of(kept_bytes)));
+    EXPECT_EQ(saved(kept_again), kept_bytes);
+}
+
 TEST(StorageHostile, AHundredThousandLevelsDoNotExhaustTheStack)
 {
     CInMemStorage storage;
