@@ -30,6 +30,10 @@ bool returns_result_directly(UINT message) noexcept
 
 HICON load_icon(HMODULE module, UINT id, int width_metric, int height_metric) noexcept
 {
+    // No resource module means the host executable, as for strings and templates (LoadImageW
+    // would take a null module for the system's own images).
+    if (!module)
+        module = GetModuleHandleW(nullptr);
     return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(width_metric),
                                          GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
 }

@@ -12,7 +12,7 @@ void trace_escaped_exception(const char* name, escaped_t kind, const char* text,
     char line[160];
     switch (kind) {
     case escaped_t::standard:
-        std::snprintf(line, sizeof(line), "%s::wndproc:", name);
+        std::snprintf(line, sizeof(line), "%s::wndproc: ", name);
         trace_error_texts(line, text ? text : "");
         break;
     case escaped_t::com:

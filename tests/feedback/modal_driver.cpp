@@ -138,6 +138,7 @@ dialog_driver_t::dialog_driver_t(std::function<void(HWND dialog)> script) : scri
     t_dialog_driver = this;
     cbt_ = SetWindowsHookExW(WH_CBT, &on_cbt, nullptr, GetCurrentThreadId());
     get_message_ = SetWindowsHookExW(WH_GETMESSAGE, &on_get_message, nullptr, GetCurrentThreadId());
+    call_ = SetWindowsHookExW(WH_CALLWNDPROC, &on_call, nullptr, GetCurrentThreadId());
 }
 
 dialog_driver_t::~dialog_driver_t()
@@ -146,6 +147,8 @@ dialog_driver_t::~dialog_driver_t()
         UnhookWindowsHookEx(cbt_);
     if (get_message_)
         UnhookWindowsHookEx(get_message_);
+    if (call_)
+        UnhookWindowsHookEx(call_);
     if (guard_)
         KillTimer(nullptr, guard_);
     t_dialog_driver = nullptr;
@@ -159,8 +162,7 @@ LRESULT CALLBACK dialog_driver_t::on_cbt(int code, WPARAM wparam, LPARAM lparam)
         if (is_dialog(window)) {
             ++self->dialogs_seen;
             self->last_dialog = window;
-            // The dialog is initialised before its modal loop takes this from the queue.
-            PostMessageW(window, drive_message(), 0, 0);
+            self->driven_ = false;
             if (!self->guard_)
                 self->guard_ = SetTimer(nullptr, 0, guard_ms, &on_guard);
         }
@@ -168,6 +170,20 @@ LRESULT CALLBACK dialog_driver_t::on_cbt(int code, WPARAM wparam, LPARAM lparam)
         if (self->guard_)
             KillTimer(nullptr, self->guard_);
         self->guard_ = 0;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+LRESULT CALLBACK dialog_driver_t::on_call(int code, WPARAM wparam, LPARAM lparam)
+{
+    dialog_driver_t* self = t_dialog_driver;
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && self && call->message == WM_ENTERIDLE && call->wParam == MSGF_DIALOGBOX
+        && reinterpret_cast<HWND>(call->lParam) == self->last_dialog && !self->driven_) {
+        // The dialog is shown and its loop waits for the user: the script runs as the next thing
+        // the loop takes.
+        self->driven_ = true;
+        PostMessageW(self->last_dialog, drive_message(), 0, 0);
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }

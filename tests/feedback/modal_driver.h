@@ -60,8 +60,9 @@ private:
     UINT_PTR guard_ = 0;
 };
 
-// While it lives, every dialog the thread creates gets script run with its window once it is up
-// and initialised (as the first thing its modal loop takes from the queue).
+// While it lives, every dialog the thread creates gets script run with its window once it is
+// initialised and shown, when its modal loop first tells the owner that it waits for the user
+// (as the next thing the loop takes from the queue). The dialog needs an owner for that.
 class dialog_driver_t {
 public:
     explicit dialog_driver_t(std::function<void(HWND dialog)> script);
@@ -76,11 +77,14 @@ public:
 private:
     static LRESULT CALLBACK on_cbt(int code, WPARAM wparam, LPARAM lparam);
     static LRESULT CALLBACK on_get_message(int code, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK on_call(int code, WPARAM wparam, LPARAM lparam);
     static void CALLBACK on_guard(HWND, UINT, UINT_PTR, DWORD);
 
     std::function<void(HWND)> script_;
+    bool driven_ = false;
     HHOOK cbt_ = nullptr;
     HHOOK get_message_ = nullptr;
+    HHOOK call_ = nullptr;
     UINT_PTR guard_ = 0;
 };
 
