@@ -1,5 +1,6 @@
 #include "manifest/recognition.h"
 
+#include "feedback/dialogs/form_choice.h"
 #include "manifest/loading.h"
 #include "manifest/matchspec.h"
 #include "manifest/url_split.h"
@@ -8,7 +9,6 @@
 #include "trace/trace.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -114,8 +114,6 @@ void merge_sort(std::vector<candidate_t*>& items, std::vector<candidate_t*>& scr
         scratch[out++] = items[right++];
     std::copy(scratch.begin() + begin, scratch.begin() + end, items.begin() + begin);
 }
-
-std::atomic<form_chooser_t> s_form_chooser{nullptr};
 
 } // namespace
 
@@ -294,23 +292,10 @@ size_t rank_candidates(recognition_t& record, const std::wstring& page_url, cons
     return record.found.size();
 }
 
-form_chooser_t set_form_chooser(form_chooser_t chooser) { return s_form_chooser.exchange(chooser); }
-
 manifest_t* choosemanifest(recognition_t& record)
 {
-    const std::vector<candidate_t>& found = record.found;
-    const candidate_t* chosen = nullptr;
-    if (found.size() == 1) {
-        chosen = &found.front();
-    } else if (found.size() > 1) {
-        const form_chooser_t choose = s_form_chooser.load();
-        if (!choose)
-            trace_printf("no form choice offered among %d forms", static_cast<int>(found.size()));
-        chosen = choose ? choose(found) : nullptr;
-        // Only a candidate of this recognition names a manifest the record owns.
-        if (chosen && (chosen < found.data() || chosen >= found.data() + found.size()))
-            chosen = nullptr;
-    }
+    // None, the only one, or the one the user picks among several.
+    const candidate_t* chosen = selectoneform(record.found);
     if (!chosen)
         return nullptr;
     chosen->manifest->selectedform = position_of(*chosen->manifest, chosen->form);

@@ -25,19 +25,6 @@ using fbtest::dialog_driver_t;
 using fbtest::test_window_t;
 using manifestformselection_implementation::choose_among;
 
-// The plug-in registers its dialog class at start-up; the test program plays the plug-in.
-void register_dialog_class()
-{
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW dialog_class = {};
-    if (GetClassInfoW(instance, L"HV_RUX_MS_DIALOG", &dialog_class))
-        return;
-    ASSERT_TRUE(GetClassInfoW(instance, WC_DIALOG, &dialog_class));
-    dialog_class.hInstance = instance;
-    dialog_class.lpszClassName = L"HV_RUX_MS_DIALOG";
-    ASSERT_NE(0, RegisterClassW(&dialog_class));
-}
-
 HWND list_of(HWND dialog)
 {
     return GetDlgItem(dialog, IDC_FORM_LIST);
@@ -45,18 +32,7 @@ HWND list_of(HWND dialog)
 
 std::vector<std::wstring> rows_of(HWND dialog)
 {
-    std::vector<std::wstring> rows;
-    HWND list = list_of(dialog);
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        wchar_t text[512] = {};
-        LVITEMW item = {};
-        item.pszText = text;
-        item.cchTextMax = 512;
-        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-        rows.push_back(text);
-    }
-    return rows;
+    return fbtest::list_rows(list_of(dialog));
 }
 
 UINT row_state(HWND dialog, int row)
@@ -87,7 +63,7 @@ protected:
     void SetUp() override
     {
         FeedbackTest::SetUp();
-        register_dialog_class();
+        ASSERT_TRUE(fbtest::register_dialog_class());
         owner_ = test_window_t(L"HvTestDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 150, 120, 750, 570 },
                                nullptr);
         SetForegroundWindow(owner_);

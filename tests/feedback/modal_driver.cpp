@@ -1,5 +1,7 @@
 #include "tests/feedback/modal_driver.h"
 
+#include <commctrl.h>
+
 namespace fbtest {
 
 namespace {
@@ -217,6 +219,34 @@ void CALLBACK dialog_driver_t::on_guard(HWND, UINT, UINT_PTR id, DWORD)
 void click(HWND dialog, int id)
 {
     SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+bool register_dialog_class()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW dialog_class = {};
+    if (GetClassInfoW(instance, L"HV_RUX_MS_DIALOG", &dialog_class))
+        return true;
+    if (!GetClassInfoW(instance, WC_DIALOG, &dialog_class))
+        return false;
+    dialog_class.hInstance = instance;
+    dialog_class.lpszClassName = L"HV_RUX_MS_DIALOG";
+    return RegisterClassW(&dialog_class) != 0;
+}
+
+std::vector<std::wstring> list_rows(HWND list)
+{
+    std::vector<std::wstring> rows;
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        wchar_t text[512] = {};
+        LVITEMW item = {};
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        rows.push_back(text);
+    }
+    return rows;
 }
 
 } // namespace fbtest

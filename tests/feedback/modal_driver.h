@@ -91,4 +91,11 @@ private:
 // Clicks a button of a dialog as the mouse would (BM_CLICK).
 void click(HWND dialog, int id);
 
+// The plug-in registers its dialog class "HV_RUX_MS_DIALOG" at start-up; in the tests the test
+// program plays the plug-in. False when it cannot be registered.
+bool register_dialog_class();
+
+// The texts of a list view's rows, in row order.
+std::vector<std::wstring> list_rows(HWND list);
+
 } // namespace fbtest
