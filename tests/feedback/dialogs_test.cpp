@@ -5,7 +5,6 @@
 #include "feedback/dialogs/icon_settings.h"
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
-#include "support/com/module.h"
 #include "tests/feedback/feedback_fixture.h"
 #include "tests/feedback/modal_driver.h"
 #include "tests/feedback/window_tree.h"
@@ -58,22 +57,8 @@ LONG button_type(HWND dialog, int id)
     return GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK;
 }
 
-class Dialogs : public fbtest::FeedbackTest {
+class Dialogs : public fbtest::DialogTest {
 protected:
-    void SetUp() override
-    {
-        FeedbackTest::SetUp();
-        ASSERT_TRUE(fbtest::register_dialog_class());
-        owner_ = test_window_t(L"HvTestDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 150, 120, 750, 570 },
-                               nullptr);
-        SetForegroundWindow(owner_);
-        SetActiveWindow(owner_);
-    }
-    void TearDown() override
-    {
-        owner_ = test_window_t();
-        FeedbackTest::TearDown();
-    }
     // Runs the form choice over texts with script acting on the dialog; the chosen position.
     int32_t choose(const std::vector<std::wstring>& texts, std::function<void(HWND)> script)
     {
@@ -92,8 +77,6 @@ protected:
         EXPECT_FALSE(driver.guard_fired) << "the dialog was not driven";
         return type;
     }
-
-    test_window_t owner_;
 };
 
 TEST_F(Dialogs, FormChoiceShowsTheTextsReversedWithTheTopRowChosenByOk)
@@ -228,16 +211,13 @@ TEST_F(Dialogs, LongRowTextsAreReadWhole)
 
 TEST_F(Dialogs, MissingTemplatesFailTheRunAndChangeNothing)
 {
-    hvcom::module_base module;
-    module.Init(nullptr, 0, GetModuleHandleW(nullptr));
-    module.SetResourceInstance(GetModuleHandleW(L"kernel32.dll"));
+    fbtest::resource_module_t module(GetModuleHandleW(L"kernel32.dll"));
     dialog_driver_t driver([](HWND dialog) { click(dialog, IDOK); });
     EXPECT_EQ(-1, choose_among(owner_, { L"a", L"b" }));
     iconsettings::type_t type = iconsettings::prompts_off;
     show_iconsetting(type);
     EXPECT_EQ(iconsettings::prompts_off, type);
     EXPECT_EQ(0, driver.dialogs_seen);
-    module.SetResourceInstance(nullptr);
 }
 
 TEST_F(Dialogs, IconSettingsChecksTheCurrentTypeAndGivesTheConfirmedChoice)
@@ -300,11 +280,9 @@ TEST_F(Dialogs, IconSettingsTitleFallsBackAndAnIncompleteGroupIsNotChecked)
 {
     // The tests' language file holds a template 906 with two of the three radio buttons and no
     // string 40139.
-    hvcom::module_base module;
-    module.Init(nullptr, 0, GetModuleHandleW(nullptr));
-    HMODULE strings = LoadLibraryExW(L"HvFeedbackStringsStandin.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(nullptr, strings);
-    module.SetResourceInstance(strings);
+    const win::unique_hmodule strings = fbtest::load_strings_standin();
+    ASSERT_TRUE(strings);
+    fbtest::resource_module_t module(strings.get());
     std::wstring title;
     int checked = 0;
     const int32_t result = settings(iconsettings::prompts_off, [&](HWND dialog) {
@@ -318,8 +296,6 @@ TEST_F(Dialogs, IconSettingsTitleFallsBackAndAnIncompleteGroupIsNotChecked)
     EXPECT_EQ(L"Icon settings", title);
     EXPECT_EQ(0, checked);
     EXPECT_EQ(2, result);
-    module.SetResourceInstance(nullptr);
-    FreeLibrary(strings);
 }
 
 // A form choice whose own handling throws at one message.

@@ -53,24 +53,7 @@ form_t named_form(int32_t name, const std::string& choosename)
     return form;
 }
 
-class FormChoice : public fbtest::FeedbackTest {
-protected:
-    void SetUp() override
-    {
-        FeedbackTest::SetUp();
-        ASSERT_TRUE(fbtest::register_dialog_class());
-        owner_ = test_window_t(L"HvTestDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 150, 120, 750, 570 },
-                               nullptr);
-        SetForegroundWindow(owner_);
-        SetActiveWindow(owner_);
-    }
-    void TearDown() override
-    {
-        owner_ = test_window_t();
-        FeedbackTest::TearDown();
-    }
-    test_window_t owner_;
-};
+using FormChoice = fbtest::DialogTest;
 
 TEST_F(FormChoice, EachCandidateIsOfferedByItsChooseNameOrItsMainForms)
 {

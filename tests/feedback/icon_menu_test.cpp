@@ -4,7 +4,6 @@
 #include "feedback/icon_messages.h"
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
-#include "support/com/module.h"
 #include "tests/feedback/feedback_fixture.h"
 #include "tests/feedback/modal_driver.h"
 #include "tests/feedback/window_tree.h"
@@ -195,11 +194,9 @@ TEST_F(IconMenu, ExtraItemsComeFirstWithASeparatorAndPostTheirOwnIds)
 
 TEST_F(IconMenu, MenuComesFromTheResourceModuleAndIsNotShownWithoutOne)
 {
-    hvcom::module_base module;
-    module.Init(nullptr, 0, GetModuleHandleW(nullptr));
-    HMODULE strings = LoadLibraryExW(L"HvFeedbackStringsStandin.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(nullptr, strings);
-    module.SetResourceInstance(strings);
+    const win::unique_hmodule strings = fbtest::load_strings_standin();
+    ASSERT_TRUE(strings);
+    fbtest::resource_module_t module(strings.get());
     track(0x33, 32783);
     EXPECT_EQ(describe({ item(32785, L"Train..."), item(32786, L"Edit..."), separator(), item(32783, L"Help") }),
               describe(driver_.shown));
@@ -207,13 +204,11 @@ TEST_F(IconMenu, MenuComesFromTheResourceModuleAndIsNotShownWithoutOne)
 
     // A resource module without menu 303: nothing is shown or posted.
     owner_->requests.clear();
-    module.SetResourceInstance(GetModuleHandleW(L"kernel32.dll"));
+    module.set(GetModuleHandleW(L"kernel32.dll"));
     const int shown_before = driver_.times_shown;
     track(0x33, 32783);
     EXPECT_EQ(shown_before, driver_.times_shown);
     EXPECT_TRUE(posted().empty());
-    module.SetResourceInstance(nullptr);
-    FreeLibrary(strings);
 }
 
 TEST(IconMenuCommand, EveryItemIdMapsToItsCommand)

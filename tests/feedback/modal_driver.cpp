@@ -249,4 +249,19 @@ std::vector<std::wstring> list_rows(HWND list)
     return rows;
 }
 
+void DialogTest::SetUp()
+{
+    FeedbackTest::SetUp();
+    ASSERT_TRUE(register_dialog_class());
+    owner_ = test_window_t(L"HvTestDialogOwner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 150, 120, 750, 570 }, nullptr);
+    SetForegroundWindow(owner_);
+    SetActiveWindow(owner_);
+}
+
+void DialogTest::TearDown()
+{
+    owner_ = test_window_t();
+    FeedbackTest::TearDown();
+}
+
 } // namespace fbtest

@@ -3,6 +3,9 @@
 // for a person: hooks of the test thread see the menu or dialog come up, let the test look at
 // it and act on it, and then choose or close it with the keys or commands a user would give.
 // A guard timer ends a loop that was never driven (the test then fails instead of hanging).
+#include "tests/feedback/feedback_fixture.h"
+#include "tests/feedback/window_tree.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -97,5 +100,15 @@ bool register_dialog_class();
 
 // The texts of a list view's rows, in row order.
 std::vector<std::wstring> list_rows(HWND list);
+
+// Tests of the dialogs: the dialog class registered and an owner window that is the thread's
+// active window, over which the dialogs are centred.
+class DialogTest : public FeedbackTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    test_window_t owner_;   // 600 x 450 at (150, 120)
+};
 
 } // namespace fbtest
