@@ -49,6 +49,19 @@ void set_text(HMENU popup, UINT id, const std::wstring& text)
     rename(popup, id, id, text);
 }
 
+// A page's text as a menu shows it: an ampersand of its own is doubled, so it marks no mnemonic.
+std::wstring shown_as_is(const std::wstring& text)
+{
+    std::wstring shown;
+    shown.reserve(text.size());
+    for (wchar_t c : text) {
+        shown += c;
+        if (c == L'&')
+            shown += L'&';
+    }
+    return shown;
+}
+
 // Page not trained, normal mode: the two prompt items in place of the edit item.
 void prompt_items(HMENU popup)
 {
@@ -82,7 +95,7 @@ void edit(HMENU popup, uint32_t menu_flags, const std::wstring& site_name)
             remove(popup, item_add_profile);
         else
             set_text(popup, item_add_profile, wsformat_wstr(load_resource_string(IDS_MENU_TRAIN_SITE_FORMAT).c_str(),
-                                                            site_name));
+                                                            shown_as_is(site_name)));
         insert_before(popup, item_edit_profile, item_dashboard, load_resource_string(IDS_MENU_DASHBOARD));
         insert_before(popup, item_help, item_icon_settings, load_resource_string(IDS_MENU_ICON_SETTINGS));
         SetMenuDefaultItem(popup, item_add_profile, FALSE);

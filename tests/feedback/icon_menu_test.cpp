@@ -162,6 +162,21 @@ TEST_F(IconMenu, EachCaseOfPageModeAndFingersEditsTheResourceMenu)
     }
 }
 
+TEST_F(IconMenu, SiteNameIsShownAsItIs)
+{
+    struct { const wchar_t* site; const wchar_t* text; } cases[] = {
+        { L"a&b.example", L"Remember my logon for a&&b.example..." },   // no mnemonic of the page's
+        { L"%s%d.example", L"Remember my logon for %s%d.example..." },  // no conversion of the page's
+        { L"", L"Remember my logon for ..." },
+    };
+    for (const auto& c : cases) {
+        driver_.choose = 0;
+        iconctl_t::track_menu(*owner_, { 300, 320 }, menu_window_, 0x36, {}, c.site);
+        ASSERT_FALSE(driver_.shown.empty());
+        EXPECT_EQ(std::wstring(c.text), driver_.shown.front().text);
+    }
+}
+
 TEST_F(IconMenu, ShownAtThePointRightAlignedAndOwnedByTheMenuWindow)
 {
     RECT popup = {};
