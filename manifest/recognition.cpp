@@ -9,6 +9,7 @@
 #include "trace/trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -114,6 +115,8 @@ void merge_sort(std::vector<candidate_t*>& items, std::vector<candidate_t*>& scr
         scratch[out++] = items[right++];
     std::copy(scratch.begin() + begin, scratch.begin() + end, items.begin() + begin);
 }
+
+std::atomic<form_chooser_t> s_form_chooser{nullptr};   // null: the form-choice dialog
 
 } // namespace
 
@@ -292,10 +295,21 @@ size_t rank_candidates(recognition_t& record, const std::wstring& page_url, cons
     return record.found.size();
 }
 
+form_chooser_t set_form_chooser(form_chooser_t chooser) { return s_form_chooser.exchange(chooser); }
+
 manifest_t* choosemanifest(recognition_t& record)
 {
-    // None, the only one, or the one the user picks among several.
-    const candidate_t* chosen = selectoneform(record.found);
+    const std::vector<candidate_t>& found = record.found;
+    const candidate_t* chosen = nullptr;
+    if (found.size() == 1) {
+        chosen = &found.front();
+    } else if (found.size() > 1) {
+        const form_chooser_t choose = s_form_chooser.load();
+        chosen = choose ? choose(found) : selectoneform(found);
+        // Only a candidate of this recognition names a manifest the record owns.
+        if (chosen && (chosen < found.data() || chosen >= found.data() + found.size()))
+            chosen = nullptr;
+    }
     if (!chosen)
         return nullptr;
     chosen->manifest->selectedform = position_of(*chosen->manifest, chosen->form);

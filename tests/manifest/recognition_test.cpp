@@ -413,8 +413,24 @@ TEST_F(Recognition, CandidateManifestsAreLoadedInTheOrderNamed)
     EXPECT_EQ(std::vector<std::string>{ "U nothing to load" }, trace_lines());
 }
 
+const candidate_t* chosen_position = nullptr;
+size_t choose_at = 0;
+size_t offered = 0;
+const candidate_t* choose_nth(const std::vector<candidate_t>& found)
+{
+    offered = found.size();
+    return choose_at < found.size() ? &found[choose_at] : nullptr;
+}
+const candidate_t* choose_a_stranger(const std::vector<candidate_t>&) { return chosen_position; }
+
 class ChoosingAManifest : public Recognition {
 protected:
+    void TearDown() override
+    {
+        set_form_chooser(nullptr);
+        Recognition::TearDown();
+    }
+
     // Two manifests, the second with two forms of the same score.
     void recognise_three()
     {
@@ -429,7 +445,7 @@ protected:
     recognition_t record;
 };
 
-TEST_F(ChoosingAManifest, NoneOrTheOnlyOneWithoutAsking)
+TEST_F(ChoosingAManifest, NoneOneOrTheUsersChoice)
 {
     EXPECT_EQ(nullptr, choosemanifest(record));
 
@@ -441,14 +457,34 @@ TEST_F(ChoosingAManifest, NoneOrTheOnlyOneWithoutAsking)
     ASSERT_EQ(&record.manifests[0], one);
     EXPECT_EQ(1, one->selectedform);
     EXPECT_EQ(7, one->forms[1].fields[1].savedid);
-}
 
-// The user's choice among several forms is the form-choice dialog's (tests/feedback).
-TEST_F(ChoosingAManifest, SeveralFormsWithoutADialogToOfferThemGiveNone)
-{
+    // Several: the chooser is offered the found forms, best first; its pick is selected.
     recognise_three();
     EXPECT_EQ((std::vector<std::string>{ "A/0", "B/3", "B/4" }), found_forms(record));
-    // This program holds no form-choice template, so the dialog cannot be shown.
+    set_form_chooser(&choose_nth);
+    choose_at = 2;
+    manifest_t* picked = choosemanifest(record);
+    EXPECT_EQ(3u, offered);
+    ASSERT_EQ(&record.manifests[1], picked);
+    EXPECT_EQ(1, picked->selectedform);   // the form at position 1 is the one named 4
+    EXPECT_EQ(101, picked->forms[1].fields[1].savedid);
+}
+
+TEST_F(ChoosingAManifest, ACancelledOrImpossibleChoiceGivesNone)
+{
+    recognise_three();
+    // No chooser installed: the form-choice dialog is asked, and this program holds no template
+    // for it (tests/feedback shows it).
+    EXPECT_EQ(nullptr, choosemanifest(record));
+
+    set_form_chooser(&choose_nth);
+    choose_at = 99;   // cancelled
+    EXPECT_EQ(nullptr, choosemanifest(record));
+
+    // A candidate that is not one of the found ones names nothing the record owns.
+    set_form_chooser(&choose_a_stranger);
+    const candidate_t stranger = record.found[0];
+    chosen_position = &stranger;
     EXPECT_EQ(nullptr, choosemanifest(record));
     for (const manifest_t& m : record.manifests) {
         EXPECT_EQ(-1, m.selectedform);
