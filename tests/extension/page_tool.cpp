@@ -1,12 +1,20 @@
-// page_tool: what the plug-in's enumeration sees on a saved page.
+// page_tool: what the plug-in's enumeration and recognition see on a saved page.
 //
-//   page_tool page.html [url]
+//   page_tool page.html [--url URL] [manifest.xml ...]
 //
 // Loads the page into the browser stand-in's page model (its frames from the files beside it;
-// the page's URL from its "saved from url=" comment unless one is given) and prints one line per
-// control, in enumeration order: kind, path, name, id, label, visibility with the screen box,
-// form and, for a control of a frame, the frame's URL.
+// the page's URL from its "saved from url=" comment unless --url gives one) and prints one line
+// per control, in enumeration order: kind, path, name, id, label, visibility with the screen
+// box, form and, for a control of a frame, the frame's URL.
+//
+// With manifests (a path may begin with "alien|"), it then recognises the page against them at
+// the page's URL and prints the candidates: first those that fit, best first, with '*' before
+// the recognised ones, then those left out, each with its URL level, score, the fields in use,
+// its manifest and its form.
 #include "include_extension/Controls.h"
+#include "include_extension/page_forms.h"
+#include "manifest/loading.h"
+#include "manifest/recognition.h"
 
 #include "support/com/bstr.h"
 #include "support/text.h"
@@ -15,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,21 +48,96 @@ std::string visibility_of(const ffcontrol& control)
     return text;
 }
 
+const char* level_name(int32_t level)
+{
+    switch (level) {
+    case urllevel_unchecked: return "1 unchecked";
+    case urllevel_mismatch: return "2 mismatch";
+    case urllevel_exact: return "3 exact";
+    case urllevel_host_path: return "4 host+path";
+    case urllevel_domain_path: return "5 domain+path";
+    case urllevel_domain: return "6 domain";
+    default: return "0 none";
+    }
+}
+
+void print_candidate(const char* mark, const candidate_t& c)
+{
+    const manifest_t& m = *c.manifest;
+    std::printf("%s %5d  %-13s  %04x  %-44s  %3d  %s  form %d (name %d) \"%s\"\n", mark, static_cast<int>(c.seq),
+                level_name(c.match.urllevel), static_cast<unsigned>(c.match.score()), c.match.text().c_str(),
+                static_cast<int>(c.useitcount), wide_to_utf8(m.fullpath()).c_str(),
+                static_cast<int>(c.form - m.forms.data()), static_cast<int>(c.form->fcontext.name),
+                c.form->options.choosename.c_str());
+}
+
+// Recognition of the page's controls at url against the manifest files.
+int print_recognition(const std::wstring& url, const iecontrols& list, const std::vector<std::wstring>& files)
+{
+    recognition_t record;
+    int status = 0;
+    for (const std::wstring& file : files) {
+        manifest_t manifest;
+        if (load_manifest_file(file, manifest))
+            record.manifests.push_back(std::move(manifest));
+        else {
+            std::fprintf(stderr, "page_tool: cannot load manifest %s\n", wide_to_utf8(file).c_str());
+            status = 1;
+        }
+    }
+    build_candidates(record);
+    const size_t found = rank_candidates(record, url, page_controls_forms_t(list));
+
+    std::vector<candidate_t*> fitting, left_out;
+    for (candidate_t& c : record.candidates)
+        ((c.match.flags & matchflag_content) ? fitting : left_out).push_back(&c);
+    sort_candidates(fitting);
+    std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", wide_to_utf8(url).c_str(),
+                static_cast<unsigned>(record.manifests.size()), static_cast<unsigned>(record.candidates.size()));
+    std::printf("    seq  url level      score  score text                                    use  manifest\n");
+    for (std::size_t i = 0; i < fitting.size(); ++i)
+        print_candidate(i < found ? "*" : " ", *fitting[i]);
+    if (!left_out.empty()) {
+        std::printf("left out (URL not matched, or controls missing):\n");
+        for (const candidate_t* c : left_out)
+            print_candidate(" ", *c);
+    }
+    std::printf("recognised %u form(s)\n", static_cast<unsigned>(found));
+    return status;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: page_tool page.html [--url URL] [manifest.xml ...]\n");
+    return 2;
+}
+
 int run(int argc, wchar_t** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: page_tool page.html [url]\n");
-        return 2;
+    std::wstring page_file, page_url;
+    std::vector<std::wstring> manifests;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--url") {
+            if (++i == argc)
+                return usage();
+            page_url = argv[i];
+        } else if (page_file.empty())
+            page_file = arg;
+        else
+            manifests.push_back(arg);
     }
+    if (page_file.empty())
+        return usage();
     // The page's own URL names its folder, where its frames are looked up.
     wchar_t path[MAX_PATH];
-    const DWORD length = GetFullPathNameW(argv[1], MAX_PATH, path, nullptr);
+    const DWORD length = GetFullPathNameW(page_file.c_str(), MAX_PATH, path, nullptr);
     std::string bytes;
     if (length == 0 || length >= MAX_PATH || !ie_standin::read_file_bytes(path, bytes)) {
-        std::fprintf(stderr, "page_tool: cannot read %s\n", wide_to_utf8(argv[1]).c_str());
+        std::fprintf(stderr, "page_tool: cannot read %s\n", wide_to_utf8(page_file).c_str());
         return 2;
     }
-    auto page = ie_standin::load_page_file(path, argc == 3 ? argv[2] : L"");
+    auto page = ie_standin::load_page_file(path, page_url);
     IHTMLDocument2* document = static_cast<IHTMLDocument2*>(page.get());
     hvcom::bstr_owner url;
     document->get_URL(&url);
@@ -68,7 +152,7 @@ int run(int argc, wchar_t** argv)
         print_row(controlkind_name(c.kind), c.path, quoted(wide_to_utf8(c.m_esName)), quoted(wide_to_utf8(c.m_esId)),
                   quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), c.parent);
     }
-    return 0;
+    return manifests.empty() ? 0 : print_recognition(url.str(), list, manifests);
 }
 
 } // namespace
