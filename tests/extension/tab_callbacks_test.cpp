@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace tabtest;
 namespace keys = ffagent::keys;
 
@@ -29,6 +31,27 @@ std::wstring training_prompts()
     std::wstring value;
     return SUCCEEDED(settings_query(settings_names::show_training_prompt, value)) ? value : L"<none>";
 }
+
+// Whether this run of the program plays personal mode (HV_TEST_PERSONAL_MODE=1): the setting is
+// read once per process, so the two modes run in two processes.
+bool personal_mode_run()
+{
+    const char* value = std::getenv("HV_TEST_PERSONAL_MODE");
+    return value && value[0] == '1';
+}
+
+class personal_mode_environment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!personal_mode_run())
+            return;
+        ASSERT_NE(settings_api().library, nullptr);
+        hvtest::standin_store(settings_names::is_personalmode, L"1");
+        ASSERT_TRUE(settings_is_personalmode());
+    }
+};
+const auto* const s_personal_mode = ::testing::AddGlobalTestEnvironment(new personal_mode_environment);
 
 class AgentRequests : public TabTest {
 protected:
@@ -216,4 +239,45 @@ TEST_F(AgentRequests, HelpAndTheManagementToolAreTheAgents)
         if (command.command == 2)
             names.push_back(command.inline_text());
     EXPECT_EQ(std::vector<std::string>{ wide_to_utf8(manifest) }, names);
+}
+
+class PersonalMode : public AgentRequests {
+protected:
+    void SetUp() override
+    {
+        if (personal_mode_run())
+            AgentRequests::SetUp();
+        else
+            GTEST_SKIP() << "runs in the personal-mode process";
+    }
+};
+
+TEST_F(PersonalMode, HelpAndTheDoubleClickFollowWhetherThePageIsTrained)
+{
+    add_manifest("bank.xml", "bank.example", { bank_form });
+    const struct {
+        const wchar_t* url;
+        uint32_t topic;
+        bool fillin;   // the double click asks for a fill-in; else it starts training
+    } cases[] = {
+        { L"https://bank.example/login", 8, true },
+        { L"https://shop.example/login", 1, false },
+    };
+    for (const auto& c : cases) {
+        open(login_page, c.url);
+        agent_->clear_records();
+        received_blocks();
+        ext_->windowproc(ffagent_window::cmd_help);
+        const auto help = agent_messages_of(ffagent::agent_messages().spawn_help);
+        ASSERT_EQ(1u, help.size());
+        EXPECT_EQ(c.topic, help[0].lparam);
+
+        ext_->windowproc(ffagent_window::cmd_double_click);
+        const std::vector<received_block> blocks = received_blocks();
+        EXPECT_EQ(c.fillin ? 1u : 0u, blocks.size());
+        if (c.fillin)
+            EXPECT_EQ(static_cast<uint32_t>(ffagent::block_preparefillindata), blocks[0].kind);
+        EXPECT_EQ(c.fillin ? std::vector<bool>{} : std::vector<bool>{ false }, ext_->training_requests);
+        close();
+    }
 }

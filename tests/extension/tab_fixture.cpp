@@ -106,7 +106,8 @@ void TabTest::TearDown()
 {
     close();
     pump();
-    agent_->write_lookup_cache({});
+    if (agent_)
+        agent_->write_lookup_cache({});
     agent_.reset();
     folder_.reset();
     EXPECT_EQ(standins_before_, ie_standin::live_objects()) << "a stand-in object outlived the test";

@@ -134,6 +134,9 @@ TEST_F(TabLifecycle, TheFeedbackDecision)
         { "a listed page", login_page, L"https://shop.example/login", nullptr, true, { "hide", "hide" }, nullptr },
         { "no password field", search_page, L"https://shop.example/search", nullptr, false, { "hide", "hide" },
           nullptr },
+        { "a password field on a page without URL",
+          "<html data-standin-document-fail=get_URL><body><form id=f><input type=password id=p name=pass></form>",
+          L"https://shop.example/login", nullptr, false, { "hide", "hide" }, nullptr },
     };
     for (const auto& c : cases) {
         hvtest::standin_store(settings_names::show_training_prompt, c.prompts);
