@@ -332,14 +332,9 @@ void CExtensionImpl::ondontprompttrainG()
 void CExtensionImpl::ondontprompttrainL()
 {
     TRACE_FUNCTION("CExtensionImpl::ondontprompttrainL");
-    hvcom::com_ptr<IHTMLDocument2> document = active_document();
-    if (!document)
+    std::wstring url;
+    if (!active_document_url(url, "documenturl is empty"))
         return;
-    const std::wstring url = getURL(document.get());
-    if (url.empty()) {
-        trace_error("documenturl is empty", 0);
-        return;
-    }
     add_dontprompt(url);
     hide_feedback();
     trace_text("done");
@@ -348,14 +343,9 @@ void CExtensionImpl::ondontprompttrainL()
 void CExtensionImpl::onshowiconsettings()
 {
     TRACE_FUNCTION("CExtensionImpl::onshowiconsettings");
-    hvcom::com_ptr<IHTMLDocument2> document = active_document();
-    if (!document)
+    std::wstring url;
+    if (!active_document_url(url, "documenturl is empty"))
         return;
-    const std::wstring url = getURL(document.get());
-    if (url.empty()) {
-        trace_error("documenturl is empty", 0);
-        return;
-    }
     int32_t choice = settings_flag(training_prompt_setting, true) ? iconsetting_prompts_on : iconsetting_prompts_off;
     show_iconsetting(choice);
     if (choice == iconsetting_not_this_page) {

@@ -28,6 +28,19 @@ hvcom::com_ptr<IHTMLDocument2> CExtensionImpl::active_document(bool report)
     return document;
 }
 
+hvcom::com_ptr<IHTMLDocument2> CExtensionImpl::active_document_url(std::wstring& url, const char* empty_url)
+{
+    url.clear();
+    hvcom::com_ptr<IHTMLDocument2> document = active_document();
+    if (document)
+        url = getURL(document.get());
+    if (document && url.empty()) {
+        trace_error(empty_url, 0);
+        document = nullptr;
+    }
+    return document;
+}
+
 bool CExtensionImpl::isShowFeedback(int32_t& prompt)
 {
     TRACE_FUNCTION("CExtensionImpl::isShowFeedback");
@@ -36,15 +49,9 @@ bool CExtensionImpl::isShowFeedback(int32_t& prompt)
         return true;
     if (!training_prompts_on())
         return false;
-    hvcom::com_ptr<IHTMLDocument2> document = active_document();
-    if (!document)
-        return false;
-    const std::wstring url = getURL(document.get());
-    if (url.empty()) {
-        trace_error("documenturl is empty", 0);
-        return false;
-    }
-    if (is_dontprompt_listed(url))
+    std::wstring url;
+    hvcom::com_ptr<IHTMLDocument2> document = active_document_url(url, "documenturl is empty");
+    if (!document || is_dontprompt_listed(url))
         return false;
     // Any password field is offered for training, not only a full logon form.
     const iecontrols page(document.get());
@@ -60,15 +67,9 @@ void CExtensionImpl::getwebdomainname(std::wstring& domain)
 {
     TRACE_FUNCTION("CExtensionImpl::getwebdomainname");
     domain.clear();
-    hvcom::com_ptr<IHTMLDocument2> document = active_document();
-    if (!document)
-        return;
-    const std::wstring url = getURL(document.get());
-    if (url.empty()) {
-        trace_error("empty url", 0);
-        return;
-    }
-    domain = url_domain(url);
+    std::wstring url;
+    if (active_document_url(url, "empty url"))
+        domain = url_domain(url);
 }
 
 void CExtensionImpl::refresh_feedback()

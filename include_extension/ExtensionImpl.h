@@ -149,6 +149,8 @@ private:
     // The current document when the tab is active ("m_fActive = %d" traced); null otherwise,
     // with the error "null document" when report is set.
     hvcom::com_ptr<IHTMLDocument2> active_document(bool report = true);
+    // The same, with its URL; null (the error empty_url traced) when the URL is empty.
+    hvcom::com_ptr<IHTMLDocument2> active_document_url(std::wstring& url, const char* empty_url);
     // Shows or hides the icon by the feedback decision for the current page.
     void refresh_feedback();
     void hide_feedback();

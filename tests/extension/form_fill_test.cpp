@@ -2,8 +2,8 @@
 // model's record of what the page saw.
 #include "include_extension/Controls.h"
 
-#include "agent/fillin_data.h"
 #include "support/text.h"
+#include "tests/extension/fill_data.h"
 #include "tests/extension/form_builder.h"
 #include "tests/extension/page_fixture.h"
 #include "trace/tracer.h"
@@ -18,20 +18,7 @@ using namespace ie_standin;
 
 namespace {
 
-using items_t = std::vector<std::pair<std::string, std::wstring>>;
-
-ffagent::datatofillin_t fill_data(const items_t& items, int32_t submit = 0)
-{
-    ffagent::datatofillin_t data;
-    data.submitprofile = submit;
-    for (const auto& i : items) {
-        ffagent::profileitem_t item;
-        item.dbname = i.first;
-        item.value = i.second;
-        data.profileitems.push_back(item);
-    }
-    return data;
-}
+using items_t = fill_items_t;
 
 // The user and password fields of form "f" (ids u and p).
 form_builder login_form()

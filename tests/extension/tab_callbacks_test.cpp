@@ -21,10 +21,7 @@ namespace keys = ffagent::keys;
 
 namespace {
 
-const char login_page[] = "<form id=f name=f><input id=u name=user><input type=password id=p name=pass>"
-                          "<input type=submit id=go name=go></form>";
 
-const manifest_form bank_form = { "Bank", "https://bank.example/login", { { "f.u.user", "uid" }, { "f.p.pass", "pwd" } } };
 
 std::wstring training_prompts()
 {

@@ -19,10 +19,7 @@ namespace keys = ffagent::keys;
 
 namespace {
 
-const char login_page[] = "<form id=f name=f><input id=u name=user><input type=password id=p name=pass>"
-                          "<input type=submit id=go name=go value='Log on'></form>";
 
-const manifest_form bank_form = { "Bank", "https://bank.example/login", { { "f.u.user", "uid" }, { "f.p.pass", "pwd" } } };
 
 const std::vector<std::pair<std::string, std::wstring>> bank_values = { { "uid", L"j.doe" }, { "pwd", L"s3cret" } };
 
@@ -276,14 +273,7 @@ TEST_F(FillIn, TheHighlightAnswerLocatesTheFieldTheAgentNames)
         if (!c.answered)
             continue;
         EXPECT_EQ(static_cast<uint32_t>(ffagent::block_highlight_answer), blocks[0].kind);
-        serialization::memoryblock expected;
-        ASSERT_TRUE(ffagent::storage_highlight(c.answer, expected));
-        serialization::memoryblock got;
-        ASSERT_NE(0u, serialization::StorageNamed::InMemStorageSpace::CInMemStorage::save(*blocks[0].storage, got));
-        uint32_t expected_length = 0, got_length = 0;
-        const uint8_t* e = expected.data(&expected_length);
-        const uint8_t* g = got.data(&got_length);
-        EXPECT_EQ(std::vector<uint8_t>(e, e + expected_length), std::vector<uint8_t>(g, g + got_length)) << c.label;
+        EXPECT_EQ(highlight_bytes(c.answer), block_bytes(blocks[0])) << c.label;
     }
     EXPECT_TRUE(ext_->pending().contains(id));   // a highlight leaves the request waiting
 
@@ -292,12 +282,5 @@ TEST_F(FillIn, TheHighlightAnswerLocatesTheFieldTheAgentNames)
     highlight_notice(id, user_accid, 0);
     const std::vector<received_block> blocks = received_blocks();
     ASSERT_EQ(1u, blocks.size());
-    serialization::memoryblock expected;
-    ASSERT_TRUE(ffagent::storage_highlight({ 0, 0, 0, 0, 0 }, expected));
-    serialization::memoryblock got;
-    serialization::StorageNamed::InMemStorageSpace::CInMemStorage::save(*blocks[0].storage, got);
-    uint32_t expected_length = 0, got_length = 0;
-    const uint8_t* e = expected.data(&expected_length);
-    const uint8_t* g = got.data(&got_length);
-    EXPECT_EQ(std::vector<uint8_t>(e, e + expected_length), std::vector<uint8_t>(g, g + got_length));
+    EXPECT_EQ(highlight_bytes({ 0, 0, 0, 0, 0 }), block_bytes(blocks[0]));
 }

@@ -5,10 +5,13 @@
 #include "feedback/fficon.h"
 #include "include_extension/control_paths.h"
 #include "include_extension/document_ids.h"
+#include "agent/requests.h"
 #include "manifest/xmlwriter.h"
 #include "support/com/module_globals.h"
 #include "support/settings.h"
+#include "support/settings_names.h"
 #include "support/text.h"
+#include "tests/extension/fill_data.h"
 #include "tests/standins/agent/lookup_cache_image.h"
 #include "tests/support/settings_test_fixture.h"
 #include "tests/trace/recording_storage.h"
@@ -37,6 +40,10 @@ agent_standin::bytes_t saved(const ims::CInMemStorage& storage)
 }
 
 } // namespace
+
+const char login_page[] = "<form id=f name=f><input id=u name=user><input type=password id=p name=pass>"
+                          "<input type=submit id=go name=go value='Log on'></form>";
+const manifest_form bank_form = { "Bank", "https://bank.example/login", { { "f.u.user", "uid" }, { "f.p.pass", "pwd" } } };
 
 void recording_icon_t::show_if_target_shown(int prompt)
 {
@@ -106,6 +113,9 @@ void TabTest::TearDown()
 {
     close();
     pump();
+    if (quicklinks_)
+        settings_set(settings_names::quicklink_filename, L"");
+    quicklinks_.reset();
     if (agent_)
         agent_->write_lookup_cache({});
     agent_.reset();
@@ -174,6 +184,37 @@ void TabTest::navigate(const std::string& html, const std::wstring& url)
     page_event(L"load");
 }
 
+void TabTest::use_quicklink(const std::wstring& url, int32_t profile)
+{
+    quicklinks_ = std::make_unique<temp_file>("[shortcutrecord]\r\nname=Link\r\nurl=" + wide_to_utf8(url)
+                                              + "\r\nmanifest=C:\\own\\link.xml\r\nprofile=" + std::to_string(profile)
+                                              + "\r\n");
+    ASSERT_EQ(S_OK, settings_set(settings_names::quicklink_filename, quicklinks_->path()));
+}
+
+bool TabTest::follow_quicklink()
+{
+    return browser_->before_navigate2(browser_->dispatch(), L"file:///C:/Halvorn/qlinkload.htm#id=2");
+}
+
+std::vector<uint8_t> TabTest::block_bytes(const received_block& block)
+{
+    serialization::memoryblock saved_block;
+    ims::CInMemStorage::save(*block.storage, saved_block);
+    uint32_t length = 0;
+    const uint8_t* bytes = saved_block.data(&length);
+    return std::vector<uint8_t>(bytes, bytes + length);
+}
+
+std::vector<uint8_t> TabTest::highlight_bytes(const ffagent::highlight_answer_t& answer)
+{
+    serialization::memoryblock block;
+    EXPECT_TRUE(ffagent::storage_highlight(answer, block));
+    uint32_t length = 0;
+    const uint8_t* bytes = block.data(&length);
+    return std::vector<uint8_t>(bytes, bytes + length);
+}
+
 void TabTest::page_event(const wchar_t* type)
 {
     if (page_ && page_->page_window())
@@ -232,14 +273,7 @@ void TabTest::senddata(uint32_t request_id, const std::vector<std::pair<std::str
     storage.write_int_value(nullptr, ffagent::keys::requestID, static_cast<int32_t>(request_id));
     if (!manifest_text.empty())
         storage.write_wstring_value(nullptr, ffagent::keys::manifestasstring, manifest_text);
-    ffagent::datatofillin_t data;
-    data.submitprofile = submit;
-    for (const auto& i : items) {
-        ffagent::profileitem_t item;
-        item.dbname = i.first;
-        item.value = i.second;
-        data.profileitems.push_back(item);
-    }
+    ffagent::datatofillin_t data = fill_data(items, submit);
     data.serialize(storage, storage.top_section(ffagent::keys::datatofillin, true), ffagent::serialize_t::write);
     agent_->notice(tab(), 4, saved(storage));
 }

@@ -9,7 +9,9 @@
 #include "include_extension/ExtensionImpl.h"
 #include "manifest/manifest.h"
 #include "serialization/in_mem_storage.h"
+#include "tests/extension/temp_file.h"
 #include "tests/ie_standin/page_model.h"
+#include "agent/requests.h"
 #include "tests/standins/agent/agent_standin_client.h"
 #include "tests/standins/agent/lookup_cache_image.h"
 #include "tests/support/test_files.h"
@@ -86,6 +88,11 @@ struct manifest_form {
     std::vector<std::pair<std::string, std::string>> fields;   // full name, dbname ("" for a button)
 };
 
+// A login page of form "f" with user (u), password (p) and submit (go) inputs, and the form of
+// a manifest that recognises it at https://bank.example/login.
+extern const char login_page[];
+extern const manifest_form bank_form;
+
 // What a page model record line says, kind and text ("value INPUT id=u name=user = bob").
 std::vector<std::wstring> page_lines(const ie_standin::document& page);
 
@@ -134,12 +141,22 @@ protected:
     };
     std::vector<received_block> received_blocks();
 
+    // A quick-link file whose one record (number 2) opens the URL with the profile.
+    void use_quicklink(const std::wstring& url, int32_t profile);
+    // The tab's browser is sent to that record's local page; true when the navigation was cancelled.
+    bool follow_quicklink();
+
+    // The bytes of a received block, and of the highlight answer with those values.
+    static std::vector<uint8_t> block_bytes(const received_block& block);
+    static std::vector<uint8_t> highlight_bytes(const ffagent::highlight_answer_t& answer);
+
     // Handles waiting messages (the posted Enter key of a submit).
     static void pump();
     bool traced(char type, const std::wstring& fragment) const;
 
     std::unique_ptr<agent_standin::standin_agent_t> agent_;
     std::unique_ptr<hvtest::temp_folder_t> folder_;
+    std::unique_ptr<temp_file> quicklinks_;
     std::vector<agent_standin::cache_entry_t> cache_;
     ie_standin::standin_ptr<ie_standin::browser> browser_;
     ie_standin::standin_ptr<ie_standin::document> page_;

@@ -9,7 +9,6 @@
 #include "include_extension/document_ids.h"
 #include "support/settings.h"
 #include "support/settings_names.h"
-#include "tests/extension/temp_file.h"
 #include "tests/support/settings_test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +18,8 @@ namespace keys = ffagent::keys;
 
 namespace {
 
-const char login_page[] = "<form id=f name=f><input id=u name=user><input type=password id=p name=pass>"
-                          "<input type=submit id=go name=go></form>";
 const char search_page[] = "<form id=s><input id=q name=q><input type=submit id=go></form>";
 
-const manifest_form bank_form = { "Bank", "https://bank.example/login", { { "f.u.user", "uid" }, { "f.p.pass", "pwd" } } };
 
 HWND ff_client(HWND tab) { return static_cast<HWND>(GetPropW(tab, ffagent::property(ffagent::link_atoms().ff_client))); }
 
@@ -183,13 +179,11 @@ TEST_F(TabLifecycle, TheAgentVersionGatesTheTab)
 TEST_F(TabLifecycle, AQuickLinkOpensItsSiteAndFillsItWithTheProfile)
 {
     const std::wstring manifest = add_manifest("bank.xml", "bank.example", { bank_form });
-    temp_file links("[shortcutrecord]\r\nname=Bank\r\nurl=https://bank.example/login\r\n"
-                    "manifest=C:\\own\\bank.xml\r\nprofile=7\r\n");
-    ASSERT_EQ(S_OK, settings_set(settings_names::quicklink_filename, links.path()));
+    use_quicklink(L"https://bank.example/login", 7);
     open("<p>Start</p>", L"https://portal.example/");
     received_blocks();
 
-    EXPECT_TRUE(browser_->before_navigate2(browser_->dispatch(), L"file:///C:/Halvorn/qlinkload.htm#id=2"));
+    EXPECT_TRUE(follow_quicklink());
     ASSERT_EQ(1u, browser_->navigations().size());
     EXPECT_EQ(L"https://bank.example/login", browser_->navigations()[0].url);
     navigate(login_page, L"https://bank.example/login");
@@ -206,20 +200,17 @@ TEST_F(TabLifecycle, AQuickLinkOpensItsSiteAndFillsItWithTheProfile)
     EXPECT_EQ((std::vector<std::wstring>{ L"value INPUT id=u name=user = q.user", L"value INPUT id=p name=pass = q-pw" }),
               page_->log().lines(ie_standin::page_event::set_value));
     EXPECT_EQ(1u, page_->log().lines(ie_standin::page_event::submit).size());
-    settings_set(settings_names::quicklink_filename, L"");
 }
 
 TEST_F(TabLifecycle, AQuickLinkProfileWaitsForARecognisedPageOfItsOwnSite)
 {
     add_manifest("bank.xml", "bank.example", { bank_form });
-    temp_file links("[shortcutrecord]\r\nname=Bank\r\nurl=https://bank.example/welcome\r\n"
-                    "manifest=C:\\own\\bank.xml\r\nprofile=7\r\n");
-    ASSERT_EQ(S_OK, settings_set(settings_names::quicklink_filename, links.path()));
+    use_quicklink(L"https://bank.example/welcome", 7);
     open("<p>Start</p>", L"https://portal.example/");
     received_blocks();
 
     // The link's first page holds no known form: the profile stays for the next activation.
-    EXPECT_TRUE(browser_->before_navigate2(browser_->dispatch(), L"file:///C:/Halvorn/qlinkload.htm#id=2"));
+    EXPECT_TRUE(follow_quicklink());
     navigate(search_page, L"https://bank.example/welcome");
     EXPECT_TRUE(received_blocks().empty());
     EXPECT_TRUE(browser_->has_property(COOKIE_HVPROFILEID));
@@ -228,12 +219,11 @@ TEST_F(TabLifecycle, AQuickLinkProfileWaitsForARecognisedPageOfItsOwnSite)
     EXPECT_FALSE(browser_->has_property(COOKIE_HVPROFILEID));
 
     // A page of another site never gets the profile: it goes at once.
-    EXPECT_TRUE(browser_->before_navigate2(browser_->dispatch(), L"file:///C:/Halvorn/qlinkload.htm#id=2"));
+    EXPECT_TRUE(follow_quicklink());
     ASSERT_TRUE(browser_->has_property(COOKIE_HVPROFILEID));
     add_manifest("evil.xml", "evil.example", { { "Evil", "https://evil.example/login", bank_form.fields } });
     navigate(login_page, L"https://evil.example/login");
     EXPECT_TRUE(received_blocks().empty());
     EXPECT_FALSE(browser_->has_property(COOKIE_HVPROFILEID));
     EXPECT_TRUE(traced('E', L"quick link profile is for another site"));
-    settings_set(settings_names::quicklink_filename, L"");
 }
