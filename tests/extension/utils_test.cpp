@@ -4,6 +4,7 @@
 
 #include "support/com/object.h"
 #include "support/com/variant.h"
+#include "support/name_tables.h"
 #include "tests/extension/trace_checks.h"
 #include "tests/ie_standin/page_model.h"
 #include "tests/ie_standin/notimpl_bases.h"
@@ -306,6 +307,8 @@ TEST_F(DocumentHelpers, TabWindowOfADocument)
     page->faults().clear();
     page->set_window_handle(nullptr);
     EXPECT_TRUE(traced('U', L"Plug in hwndtab = "));
+    EXPECT_TRUE(traced('U', L"[" + describe_window(windows.tab()) + L"]"));
+    EXPECT_TRUE(traced('U', L"[INVALID_WINDOW]"));   // no tab above the window
     EXPECT_TRUE(traced_failure(L"Utils", L"GetDocumentHWND(document, &window)"));
 
     HWND window = unset;
