@@ -150,11 +150,14 @@ hvcom::bstr_owner GetBrowserURL(IUnknown* browser)
 
 HRESULT GetDocumentHWND(IUnknown* document, HWND* window)
 {
-    hvcom::com_ptr<IOleWindow> ole_window;
-    HRESULT hr = hvcom::query_from(document, ole_window);
+    hvcom::com_ptr<IOleWindow> cpow;
+    HRESULT hr = E_INVALIDARG;
+    if (document && window && SUCCEEDED(hvcom::query_from(document, cpow)) && cpow)
+        hr = cpow->GetWindow(window);
+    trace_printf("cpow = 0x%X, *phwnd = 0x%X", pointer_value(cpow.get()), window ? pointer_value(*window) : 0u);
     if (FAILED(hr))
-        return hr;
-    return ole_window->GetWindow(window);
+        trace_error("", hr);
+    return hr;
 }
 
 HRESULT GetTopLevelTab(IUnknown* document, HWND* tab)

@@ -106,7 +106,7 @@ TEST_F(ExtensionTest, FocusOnAKnownOrUnusableElementDoesNotReactivate)
     page_->set_active_element(nullptr);
 }
 
-TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
+TEST_F(ExtensionTest, ControlValuesNeverReachTheTrace)
 {
     sit();
     browser_->document_complete(browser_->dispatch(), page_->url());
@@ -141,16 +141,39 @@ TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
     }
     EXPECT_TRUE(form_named);
 
+    // A user name typed or filled in is no more shown than a password, nor is a list's choice.
     auto text = ie_standin::element::create(L"input");
     text->set(L"name", L"user");
-    text->set(L"value", L"visible-name");
+    text->set(L"value", L"typed-name");
+    auto list = ie_standin::element::create(L"select");
+    list->set(L"name", L"realm");
+    auto option = ie_standin::element::create(L"option");
+    option->set(L"selected", L"selected");
+    option->append_text(L"chosen-realm");
+    list->append(option.get());
     auto plain_form = ie_standin::element::create(L"form");
     plain_form->append(text.get());
-    page_->set_active_element(static_cast<IHTMLElement*>(plain_form.get()));
-    page_event(L"focus", static_cast<IHTMLElement*>(text.get()));
-    // Other controls, and containers without a password control, keep their outer HTML.
-    EXPECT_TRUE(traced('U', L"<INPUT name=\"user\" value=\"visible-name\">"));
-    EXPECT_TRUE(traced('U', L"<FORM><INPUT name=\"user\" value=\"visible-name\"></FORM>"));
+    plain_form->append(list.get());
+    tracetest::clear_recorded();
+    for (IHTMLElement* e : { static_cast<IHTMLElement*>(plain_form.get()), static_cast<IHTMLElement*>(text.get()),
+                             static_cast<IHTMLElement*>(list.get()) }) {
+        page_->set_active_element(e);
+        page_event(L"focus", e);
+    }
+    for (const auto& r : tracetest::recorded()) {
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"typed-name")) << std::string(r.text.begin(), r.text.end());
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"chosen-realm")) << std::string(r.text.begin(), r.text.end());
+    }
+    EXPECT_TRUE(traced('U', L"<INPUT type=text name=\"user\" id=\"\">"));
+    EXPECT_TRUE(traced('U', L"<SELECT name=\"realm\" id=\"\">"));
+    EXPECT_TRUE(traced('U', L"<FORM name=\"\" id=\"\"> ..."));
+
+    // Elements that hold no control keep their outer HTML.
+    auto picture = ie_standin::element::create(L"img");
+    picture->set(L"alt", L"logo");
+    page_->set_active_element(static_cast<IHTMLElement*>(picture.get()));
+    page_event(L"focus", static_cast<IHTMLElement*>(picture.get()));
+    EXPECT_TRUE(traced('U', L"<IMG alt=\"logo\">"));
     page_->set_active_element(nullptr);
 }
 

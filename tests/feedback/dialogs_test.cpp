@@ -5,6 +5,8 @@
 #include "feedback/dialogs/icon_settings.h"
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
+#include "include_extension/ExtensionImpl.h"
+#include "support/com/com_ptr.h"
 #include "tests/feedback/feedback_fixture.h"
 #include "tests/feedback/modal_driver.h"
 #include "tests/feedback/window_tree.h"
@@ -296,6 +298,35 @@ TEST_F(Dialogs, IconSettingsTitleFallsBackAndAnIncompleteGroupIsNotChecked)
     EXPECT_EQ(L"Icon settings", title);
     EXPECT_EQ(0, checked);
     EXPECT_EQ(2, result);
+}
+
+// The tab's icon-settings step, as the icon menu's command runs it.
+class icon_settings_tab_t : public CExtensionImpl {
+public:
+    void run(int32_t& choice) { show_iconsetting(choice); }
+};
+
+TEST_F(Dialogs, TheTabsIconSettingsStepRunsTheDialog)
+{
+    hvcom::com_object<icon_settings_tab_t>* raw = nullptr;
+    ASSERT_EQ(S_OK, hvcom::com_object<icon_settings_tab_t>::create_instance(&raw));
+    const hvcom::com_ptr<hvcom::com_object<icon_settings_tab_t>> tab(raw);
+    int32_t choice = 2;
+    {
+        dialog_driver_t driver([](HWND dialog) {
+            click(dialog, IDC_NO_PROMPT_HERE);
+            click(dialog, IDOK);
+        });
+        tab->run(choice);
+        EXPECT_EQ(1, driver.dialogs_seen);
+    }
+    EXPECT_EQ(1, choice);
+    dialog_driver_t cancel([](HWND dialog) {
+        click(dialog, IDC_PROMPTS_ON);
+        click(dialog, IDCANCEL);
+    });
+    tab->run(choice);
+    EXPECT_EQ(1, choice) << "unchanged when cancelled";
 }
 
 // A form choice whose own handling throws at one message.
