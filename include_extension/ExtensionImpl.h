@@ -9,6 +9,7 @@
 // are detached at "beforeunload", or by Uninitialize), and one for the length of every Invoke.
 #include "agent/ie8comm.h"
 #include "include_extension/IEventsListener.h"
+#include "include_extension/dontprompt_list.h"
 #include "include_extension/page_state_cache.h"
 #include "include_extension/pending_requests.h"
 #include "support/com/com_ptr.h"
@@ -96,12 +97,17 @@ public:
     void onhelp() override;
     bool thepage_is_trained() override;
 
+    // Training (ExtensionTraining.cpp): builds a manifest from the current page and hands it to
+    // the agent as a "createmani" request. True when the request was handed over.
+    bool startTraining(bool password_required);
+
 protected:
     hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser
     DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events
     bool m_fAgentValid = true;                   // the agent's version is acceptable
     bool m_fActive = false;                      // the tab is the selected, visible one
     pendingrequests_t m_pendingRequests;         // the agent request each document waits for
+    dontprompt_list m_dontPromptList;            // pages not to offer training on, loaded once
     pagestatecache_t m_pageStateCache;           // logon forms found per document
 
 private:

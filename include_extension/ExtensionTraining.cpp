@@ -1,0 +1,68 @@
+// Training of the browser helper object: a new manifest built from the tab's page, handed to the
+// agent as a "createmani" request for the user to confirm and store.
+#define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
+#include "include_extension/ExtensionImpl.h"
+
+#include "agent/call_hvagent.h"
+#include "manifest/page_training.h"
+#include "manifest/xmlwriter.h"
+#include "support/com/bstr.h"
+#include "support/text.h"
+#include "trace/trace.h"
+
+#include <exception>
+
+namespace {
+
+// The document's URL; empty when it cannot be read.
+std::wstring document_url(IHTMLDocument2* document)
+{
+    hvcom::bstr_owner url;
+    if (FAILED(CHECK_HR(document->get_URL(&url))))
+        return std::wstring();
+    return bstr_to_wide(url.get());
+}
+
+} // namespace
+
+bool CExtensionImpl::startTraining(bool password_required)
+{
+    TRACE_FUNCTION("CExtensionImpl::startTraining");
+    try {
+        trace_printf("is psw required = %d", password_required ? 1 : 0);
+        trace_printf("m_fActive = %d", m_fActive ? 1 : 0);
+        hvcom::com_ptr<IHTMLDocument2> document;
+        if (m_fActive)
+            document = getCurrentDocument();
+        if (!document) {
+            trace_error("null document", 0);
+            return false;
+        }
+        const std::wstring url = document_url(document.get());
+        if (url.empty()) {
+            trace_error("url is empty", 0);
+            return false;
+        }
+
+        pendingrequest_t pending;
+        pending.kind = REQUEST_CREATEMANI;
+        if (!manifest_from_page(document.get(), url, target_window(), password_required, pending.manifest))
+            return false;
+
+        ffagent::createmani_request_t request;
+        // Provisional: the sender puts the document's identifier in its place.
+        request.header.requestID = static_cast<int32_t>(GetTickCount());
+        request.header.targetwnd = target_window();
+        request.header.activewnd = target_window();
+        request.newmanifestasstring = manifest_to_xml(pending.manifest);
+        if (!ffagent::call_HVAgent(request, document.get(), pending, m_pendingRequests))
+            return false;
+        trace_text("done");
+        return true;
+    } catch (const std::exception& e) {
+        trace_error_texts("handle_fillin ", e.what());
+    } catch (...) {
+        trace_error("handle_fillin oo", 0);
+    }
+    return false;
+}
