@@ -154,8 +154,17 @@ void dontprompt_list::reload()
         return;   // tried again at the next test or addition
     std::map<std::string, dontpromptitem_t> fresh_web, fresh_dlg;
     parse_lines(lines, fresh_web, fresh_dlg);
-    for (const std::string& key : m_added)
-        fresh_web.emplace(key, dontpromptitem_t());
+    // An addition of this tab holds until the file shows it in force: the agent may not have
+    // stored it yet. Once stored, the file decides (the agent may switch it off again).
+    for (auto key = m_unconfirmed.begin(); key != m_unconfirmed.end();) {
+        const auto stored = fresh_web.find(*key);
+        if (stored != fresh_web.end() && stored->second.flag) {
+            key = m_unconfirmed.erase(key);
+        } else {
+            fresh_web[*key] = dontpromptitem_t();
+            ++key;
+        }
+    }
     web.swap(fresh_web);
     dlg.swap(fresh_dlg);
     m_stamp = stamp;
@@ -189,7 +198,7 @@ void dontprompt_list::add(const std::wstring& url)
     reload();
     if (!key.empty()) {
         web[key] = dontpromptitem_t();
-        m_added.insert(key);
+        m_unconfirmed.insert(key);
     }
     savefile(path);
 }

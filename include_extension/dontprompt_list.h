@@ -10,7 +10,8 @@
 //
 // Each tab keeps its own copy. It is read again when the file has changed since it was read
 // (another tab's addition, the agent's own changes), and always before an addition, so an
-// addition never hands the agent a list that lacks what the file holds. Every load, test and
+// addition never hands the agent a list that lacks what the file holds; the tab's own additions
+// stay in force until the file holds them. Every load, test and
 // add-and-save of any tab of the process runs under one process-wide lock.
 #include <windows.h>
 
@@ -79,11 +80,11 @@ public:
     std::wstring path;
 
 private:
-    // Reads the file again; the entries this tab added and the file does not hold yet stay. A
-    // file that cannot be read leaves the copy as it was.
+    // Reads the file again; what this tab added stays in force until the file holds it in
+    // force. A file that cannot be read leaves the copy as it was.
     void reload();
     void reload_if_changed();
 
     dontprompt_file_stamp_t m_stamp;     // the file as it was when last read
-    std::set<std::string> m_added;       // keys this tab added
+    std::set<std::string> m_unconfirmed; // keys this tab added that the file does not hold in force yet
 };

@@ -198,10 +198,11 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
 
     if (!usable_guid_text(manifest.descriptor.id))
         manifest.descriptor.id = new_guid_text();
+    const std::string now = file_time_text();
     if (manifest.descriptor.created.empty())
-        manifest.descriptor.created = file_time_text();
+        manifest.descriptor.created = now;
     if (manifest.descriptor.modified.empty())
-        manifest.descriptor.modified = file_time_text();
+        manifest.descriptor.modified = now;
 
     detection.caption = wide_to_utf8(caption);
     if (detection.web_ourl.empty())

@@ -1,12 +1,19 @@
-// page_tool: what the plug-in's enumeration sees on a saved page.
+// page_tool: what the plug-in's enumeration sees on a saved page, and what training makes of it.
 //
-//   page_tool page.html [url]
+//   page_tool [--train] page.html [url]
 //
 // Loads the page into the browser stand-in's page model (its frames from the files beside it;
 // the page's URL from its "saved from url=" comment unless one is given) and prints one line per
 // control, in enumeration order: kind, path, name, id, label, visibility with the screen box,
 // form and, for a control of a frame, the frame's URL.
+//
+// With --train it then prints the manifest that training builds from the page (as XML, shown in
+// a browser window titled with the page's title), reads that text back and tells whether the
+// manifest's form is found on the page. Exit code 1 when the page gives no manifest.
 #include "include_extension/Controls.h"
+#include "manifest/loading.h"
+#include "manifest/page_training.h"
+#include "manifest/xmlwriter.h"
 
 #include "support/com/bstr.h"
 #include "support/text.h"
@@ -39,10 +46,47 @@ std::string visibility_of(const ffcontrol& control)
     return text;
 }
 
+// Trains the page as a tab shows it and prints the manifest; 0 when one was made and its form
+// is found on the page again.
+int print_training(hvcom::com_object<ie_standin::document>* page, const std::wstring& url)
+{
+    auto tab = ie_standin::browser::create();
+    tab->show(page);
+    tab->create_windows();
+    IHTMLDocument2* document = static_cast<IHTMLDocument2*>(page);
+    manifest_t manifest;
+    int status = 1;
+    try {
+        if (!manifest_from_page(document, url, tab->windows()->tab(), false, manifest)) {
+            std::printf("training: no controls to train\n");
+        } else {
+            const std::string xml = manifest_to_xml(manifest);
+            std::printf("training manifest:\n%s", xml.c_str());
+            manifest_t back;
+            if (!load_manifest_string(xml, L"trained", back) || back.forms.empty()) {
+                std::printf("read back: the manifest does not load\n");
+            } else {
+                const bool found = iecontrols(document).hasform(back.forms[0]);
+                std::printf("read back: %s\n", found ? "its form is found on the page" : "its form is NOT found on the page");
+                status = found ? 0 : 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::printf("training: %s\n", e.what());
+    }
+    tab->show(nullptr);
+    return status;
+}
+
 int run(int argc, wchar_t** argv)
 {
+    const bool train = argc > 1 && std::wstring(argv[1]) == L"--train";
+    if (train) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: page_tool page.html [url]\n");
+        std::fprintf(stderr, "usage: page_tool [--train] page.html [url]\n");
         return 2;
     }
     // The page's own URL names its folder, where its frames are looked up.
@@ -68,7 +112,7 @@ int run(int argc, wchar_t** argv)
         print_row(controlkind_name(c.kind), c.path, quoted(wide_to_utf8(c.m_esName)), quoted(wide_to_utf8(c.m_esId)),
                   quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), c.parent);
     }
-    return 0;
+    return train ? print_training(page.get(), url.str()) : 0;
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(InitManifestTest, TheDescriptorGetsAnIdentifierAndTimesOnlyWhereItLacksTh
     GetSystemTimeAsFileTime(&now);
     const DWORD high = static_cast<DWORD>(hex_to_int(halves[0]));
     EXPECT_TRUE(high == now.dwHighDateTime || high + 1 == now.dwHighDateTime) << fresh.descriptor.created;
-    EXPECT_FALSE(fresh.descriptor.modified.empty());
+    EXPECT_EQ(fresh.descriptor.created, fresh.descriptor.modified);
 
     struct id_case {
         const char* id;

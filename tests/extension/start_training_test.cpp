@@ -1,0 +1,216 @@
+// Training a tab's page: the manifest built from the page reaches the stand-in agent as a
+// "createmani" block for the page's document, and every refusal leaves the agent without one.
+#include "include_extension/ExtensionImpl.h"
+
+#include "include_extension/Controls.h"
+#include "agent/message_keys.h"
+#include "include_extension/document_ids.h"
+#include "manifest/loading.h"
+#include "serialization/in_mem_storage.h"
+#include "support/com/object.h"
+#include "tests/extension/page_fixture.h"
+#include "tests/standins/agent/agent_standin_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using agent_standin::standin_agent_t;
+using namespace ie_standin;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+namespace {
+
+namespace ims = serialization::StorageNamed::InMemStorageSpace;
+
+// The browser helper object with the state the lifecycle would have given it.
+class training_extension : public CExtensionImpl {
+public:
+    void set_active(bool active) { m_fActive = active; }
+    void set_tab(HWND tab) { target_window_ = tab; }
+    bool pending_for(uint32_t id, pendingrequest_t& out) const { return m_pendingRequests.copy(id, out); }
+};
+
+// The block a command handed over, loaded back into a storage.
+void load_block(const agent_standin::command_record_t& command, ims::CInMemStorage& storage)
+{
+    ASSERT_GE(command.section.size(), 4u);
+    uint32_t length = 0;
+    std::memcpy(&length, command.section.data(), 4);
+    ASSERT_LE(length + 4, command.section.size());
+    serialization::memoryblock block;
+    block.assign(command.section.data() + 4, length);
+    ASSERT_EQ(length, ims::CInMemStorage::load(storage, block));
+}
+
+int32_t header_value(ims::CInMemStorage& storage, const char* key)
+{
+    int32_t value = 0x55555555;
+    storage.read_int_value(storage.top_section(ffagent::keys::callheader, false), key, value);
+    return value;
+}
+
+std::vector<agent_standin::command_record_t> blocks(const standin_agent_t& agent)
+{
+    std::vector<agent_standin::command_record_t> out;
+    for (const auto& command : agent.commands())
+        if (command.command == 3)
+            out.push_back(command);
+    return out;
+}
+
+} // namespace
+
+class StartTraining : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        hvcom::com_object<training_extension>* raw = nullptr;
+        ASSERT_EQ(S_OK, hvcom::com_object<training_extension>::create_instance(&raw));
+        ext_ = raw;   // created without references
+        tab_ = browser::create();
+        show(L"login_plain.html");
+        tab_->create_windows();
+        ASSERT_EQ(S_OK, ext_->SetWebBrowser(static_cast<IWebBrowser2*>(tab_.get())));
+        ext_->set_tab(tab_->windows()->tab());
+        ext_->set_active(true);
+    }
+    void TearDown() override
+    {
+        ext_ = nullptr;
+        tab_ = nullptr;
+        page_ = nullptr;
+        PageTest::TearDown();
+    }
+    void show(const wchar_t* name)
+    {
+        page_ = test_page(name);
+        tab_->show(page_.get());
+        ASSERT_TRUE(ensure_assoc(document()));
+    }
+    IUnknown* document() { return doc2(page_.get()); }
+    uint32_t document_id() { return get_assoc(document(), false); }
+
+    hvcom::com_ptr<hvcom::com_object<training_extension>> ext_;
+    standin_ptr<browser> tab_;
+    standin_ptr<ie_standin::document> page_;
+};
+
+TEST_F(StartTraining, TheTrainedManifestReachesTheAgentForThePagesDocument)
+{
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    ASSERT_TRUE(ext_->startTraining(true));
+    EXPECT_TRUE(traced('U', L"is psw required = 1"));
+    EXPECT_TRUE(traced('U', L"done"));
+
+    const auto sent = blocks(agent);
+    ASSERT_THAT(sent, SizeIs(1));
+    EXPECT_EQ(2u, sent[0].word(4));   // block kind createmani
+    ims::CInMemStorage storage;
+    load_block(sent[0], storage);
+    const HWND tab = tab_->windows()->tab();
+    EXPECT_EQ(static_cast<int32_t>(document_id()), header_value(storage, ffagent::keys::requestID));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), header_value(storage, ffagent::keys::targetwnd));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), header_value(storage, ffagent::keys::activewnd));
+    std::string xml;
+    ASSERT_TRUE(storage.read_string_value(nullptr, ffagent::keys::newmanifestasstring, xml));
+
+    manifest_t received;
+    ASSERT_TRUE(load_manifest_string(xml, L"received", received)) << xml;
+    ASSERT_EQ(1u, received.forms.size());
+    const form_t& form = received.forms[0];
+    EXPECT_EQ("Sign in - Northwind Mail", form.detection.caption);
+    EXPECT_EQ("https://www.example.com/login_plain.html", form.detection.web_murl);
+    ASSERT_EQ(3u, form.fields.size());
+    EXPECT_TRUE(form.fields[0].useit);
+    EXPECT_TRUE(form.fields[1].password);
+    EXPECT_TRUE(form.fields[1].submit);
+    iecontrols controls(doc2(page_.get()));
+    EXPECT_TRUE(controls.hasform(form));
+
+    // The document waits for the agent's answer with a copy of the manifest.
+    pendingrequest_t pending;
+    ASSERT_TRUE(ext_->pending_for(document_id(), pending));
+    EXPECT_EQ(REQUEST_CREATEMANI, pending.kind);
+    ASSERT_EQ(1u, pending.manifest.forms.size());
+    EXPECT_EQ(received.descriptor.id, pending.manifest.descriptor.id);
+
+    // One request per document: a second training waits for the first.
+    EXPECT_FALSE(ext_->startTraining(false));
+    EXPECT_TRUE(traced('U', L"busy createmani"));
+    EXPECT_THAT(blocks(agent), SizeIs(1));
+}
+
+TEST_F(StartTraining, EveryRefusalLeavesTheAgentWithoutRequest)
+{
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+
+    ext_->set_active(false);
+    EXPECT_FALSE(ext_->startTraining(false));
+    EXPECT_TRUE(traced('E', L"null document"));
+    ext_->set_active(true);
+
+    page_->set_ready_state(L"loading");
+    tracetest::clear_recorded();
+    EXPECT_FALSE(ext_->startTraining(false));
+    EXPECT_TRUE(traced('E', L"null document"));
+    page_->set_ready_state(L"complete");
+
+    // A password is asked for, the page has none.
+    show(L"parcel_tracking.html");
+    EXPECT_FALSE(ext_->startTraining(true));
+    EXPECT_TRUE(traced('E', L"no valid controls for training"));
+
+    // Nothing of the page can be filled in.
+    show(L"checks_radios_lists.html");
+    EXPECT_FALSE(ext_->startTraining(false));
+    EXPECT_TRUE(traced('E', L"handle_fillin InitManifest: Form has no editable controls."));
+    pendingrequest_t pending;
+    EXPECT_FALSE(ext_->pending_for(document_id(), pending));
+
+    // The page's address cannot be read.
+    page_ = parse_page("<html data-standin-document-fail=\"get_URL\"><form><input name=u>"
+                       "<input type=password name=p></form></html>",
+                       page_options{ L"https://bank.example/" });
+    tab_->show(page_.get());
+    ASSERT_TRUE(ensure_assoc(document()));
+    EXPECT_FALSE(ext_->startTraining(false));
+    EXPECT_TRUE(traced('E', L"url is empty"));
+
+    EXPECT_THAT(blocks(agent), IsEmpty());
+}
+
+TEST_F(StartTraining, WithoutTheAgentNothingIsLeftPending)
+{
+    EXPECT_FALSE(ext_->startTraining(true));
+    pendingrequest_t pending;
+    EXPECT_FALSE(ext_->pending_for(document_id(), pending));
+}
+
+TEST_F(StartTraining, NoTypedPasswordReachesTheAgentOrTheTrace)
+{
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    page_ = parse_page("<title>Bank</title><form name=logon>"
+                       "<input type=text name=user data-standin-typed=alice>"
+                       "<input type=password name=pin data-standin-typed=s3cret-pin-77>"
+                       "</form>",
+                       page_options{ L"https://bank.example/logon" });
+    tab_->show(page_.get());
+    ASSERT_TRUE(ensure_assoc(document()));
+    ASSERT_TRUE(ext_->startTraining(true));
+
+    const auto sent = blocks(agent);
+    ASSERT_THAT(sent, SizeIs(1));
+    const std::string bytes(sent[0].section.begin(), sent[0].section.end());
+    EXPECT_NE(std::string::npos, bytes.find("alice"));
+    EXPECT_EQ(std::string::npos, bytes.find("s3cret-pin-77"));
+    for (const auto& r : tracetest::recorded())
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"s3cret-pin-77")) << narrow(r.text);
+}
