@@ -25,6 +25,12 @@ public:
     virtual void show_if_target_shown(int prompt) = 0;
     // A forwarded tab-window message, or the agent's finger activity.
     virtual void targetmsg(UINT message, WPARAM wparam, LPARAM lparam) = 0;
+    // Hides the icon (and its balloon); the browser helper object's decisions to hide.
+    virtual void hide() = 0;
+    // Shows the icon as the active tab's (or not) and redraws it.
+    virtual void show_as_active(bool active) = 0;
+    // The idle picture at the current position.
+    virtual void redraw() = 0;
 
     virtual bool agent_has_fingers() const noexcept = 0;
     virtual void set_agent_has_fingers(bool has_fingers) = 0;
@@ -41,6 +47,9 @@ public:
     void destroy_window() override {}
     void show_if_target_shown(int) override {}
     void targetmsg(UINT, WPARAM, LPARAM) override {}
+    void hide() override {}
+    void show_as_active(bool) override {}
+    void redraw() override {}
 
     bool agent_has_fingers() const noexcept override { return agent_has_fingers_; }
     void set_agent_has_fingers(bool has_fingers) override { agent_has_fingers_ = has_fingers; }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #define COOKIE_IECONTROLTYPE L"hvieagent_iecontroltype"
@@ -86,8 +87,16 @@ public:
     HRESULT controlrect(const field_t& field, const nametable_t& form_table, RECT& rect) const;
 
 private:
-    // The decoded full name of each control, as matching compares it; made on first use.
-    mutable std::vector<std::string> m_matchnames;
+    // The first control of each decoded full name, and of each form-and-id part of one, as
+    // matching compares them. Built on first use, so a list decodes each control once and finds
+    // a field's control in one look-up, however many fields and forms ask.
+    struct match_index_t {
+        std::size_t built_for = static_cast<std::size_t>(-1);   // controls.size() when built
+        std::unordered_map<std::string, std::size_t> by_fullname;
+        std::unordered_map<std::string, std::size_t> by_form_and_id;
+    };
+    const match_index_t& match_index() const;
+    mutable match_index_t m_index;
 };
 
 // A document-free copy of a page's controls, labels computed on the way.

@@ -10,6 +10,7 @@
 #include "include_extension/quicklink_url.h"
 #include "support/com/bstr.h"
 #include "support/com/com_error.h"
+#include "support/name_tables.h"
 #include "support/text.h"
 #include "support/url.h"
 #include "trace/trace.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// The event's number for the trace line that opens each handled event.
-std::wstring event_text(DISPID id) { return L"DISPID " + std::to_wstring(id); }
 
 const wchar_t* user_visible_text(LONG bits)
 {
@@ -39,7 +38,7 @@ HRESULT CExtensionImpl::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
 
     auto trace_event = [&] {
         if (trace_is_on())
-            trace_printf("%ls, %ls", event_text(id).c_str(), site_url_for_trace().c_str());
+            trace_printf("%ls, %ls", dispid_name(id).c_str(), site_url_for_trace().c_str());
     };
 
     guarded_call([&] {

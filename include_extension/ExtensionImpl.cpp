@@ -3,6 +3,7 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "feedback/browser_version.h"
+#include "feedback/fficon.h"
 #include "include_extension/guarded_call.h"
 #include "include_extension/html_trace.h"
 #include "support/com/com_error.h"
@@ -32,6 +33,7 @@ CExtensionImpl::CExtensionImpl()
     TRACE_FUNCTION("CExtensionImpl::CExtensionImpl");
     LONG count = InterlockedIncrement(&g_lObjects);
     trace_printf("g_lObjects = %d", static_cast<int>(count));
+    set_feedback_icon(std::make_unique<fficon_t>());
 }
 
 CExtensionImpl::~CExtensionImpl()

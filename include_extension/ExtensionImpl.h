@@ -22,6 +22,8 @@
 
 #include <string>
 
+struct recognition_t;
+
 // Names of the marker on a document's root element and of the quick-link profile on the browser.
 #define COOKIE_HTMLADVISED L"hvieagent_htmladvised"
 #define COOKIE_HVPROFILEID L"hvffagent_profileid"
@@ -76,6 +78,15 @@ public:
 
     // The site's current document when its ready state is "interactive" or "complete", else null.
     hvcom::com_ptr<IHTMLDocument2> getCurrentDocument();
+
+    // Recognition of the current document of an active tab against the manifests that the
+    // agent's lookup cache names for its URL. The full form empties and fills the record (found:
+    // the recognised forms, best first), stores their count in the page-state cache and answers
+    // it; without a document, URL, manifest or control it stops with no cache entry.
+    size_t recognizePage(recognition_t& record);
+    // True when the current document has a recognised form; the page-state cache answers when
+    // it holds the document's count.
+    bool recognizePage();
 
     // ffactions::hvagent_callbacks: the agent's requests and notices and the icon's commands
     // (ExtensionAgentCallbacks.cpp).

@@ -5,6 +5,8 @@
 
 #include "trace/trace.h"
 
+#include <algorithm>
+
 namespace {
 
 const uint32_t trace_fields = 0x100;
@@ -52,20 +54,42 @@ bool control_matches_field(const nametable_t& list_table, const field_t& field, 
     return fullnames_match(wanted.fullname, page.fullname);
 }
 
+const iecontrols::match_index_t& iecontrols::match_index() const
+{
+    if (m_index.built_for == controls.size())
+        return m_index;
+    m_index = match_index_t();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const std::string name = sid_for_matching(parse_path(controls[i].path, &nametable)).fullname;
+        if (name.empty())
+            continue;
+        m_index.by_fullname.emplace(name, i);   // an earlier control keeps its place
+        const std::string prefix = form_and_id(name);
+        if (!prefix.empty())
+            m_index.by_form_and_id.emplace(prefix, i);
+    }
+    m_index.built_for = controls.size();
+    return m_index;
+}
+
 const ffcontrol* iecontrols::findcontrol(const field_t& field, const nametable_t& form_table) const
 {
-    // Every control's path is decoded once per list, however many fields and forms ask.
-    if (m_matchnames.size() != controls.size()) {
-        m_matchnames.clear();
-        m_matchnames.reserve(controls.size());
-        for (const ffcontrol& control : controls)
-            m_matchnames.push_back(sid_for_matching(parse_path(control.path, &nametable)).fullname);
-    }
     const std::string wanted = sid_for_matching(parse_path(field.path_ext, &form_table)).fullname;
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        if (fullnames_match(wanted, m_matchnames[i]))
-            return &controls[i];
-    return nullptr;
+    if (wanted.empty())
+        return nullptr;   // a field path that does not decode names nothing
+    // The first control that fullnames_match accepts: an equal full name, or for a wanted name
+    // ending with '.' an equal form-and-id part, whichever comes first.
+    const match_index_t& index = match_index();
+    std::size_t first = controls.size();
+    const auto exact = index.by_fullname.find(wanted);
+    if (exact != index.by_fullname.end())
+        first = exact->second;
+    if (wanted.back() == '.') {
+        const auto prefix = index.by_form_and_id.find(wanted);
+        if (prefix != index.by_form_and_id.end())
+            first = std::min(first, prefix->second);
+    }
+    return first < controls.size() ? &controls[first] : nullptr;
 }
 
 bool iecontrols::hasform(const form_t& form) const

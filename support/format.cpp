@@ -41,6 +41,22 @@ std::size_t text_length(const char* text) { return text ? std::strlen(text) : 0;
 template <class Char>
 constexpr Char empty_text[1] = {0};
 
+template <class Char>
+constexpr format_arg_t::kind_t own_text_kind()
+{
+    return sizeof(Char) == sizeof(wchar_t) ? format_arg_t::wide_text : format_arg_t::narrow_text;
+}
+
+// A text argument of the other width in the formatter's width; narrow texts are UTF-8.
+template <class Char>
+std::basic_string<Char> to_own_width(const format_arg_t& argument)
+{
+    if constexpr (sizeof(Char) == sizeof(wchar_t))
+        return utf8z_to_wide(argument.narrow);
+    else
+        return wide_to_utf8(argument.wide);
+}
+
 bool is_flag(int c) { return c == '-' || c == '+' || c == '0' || c == ' ' || c == '#'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_integer_type(int c)
@@ -159,6 +175,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
         while (is_digit(*p))
             accumulate(precision, *p++);
     }
+    const Char* const size_begin = p;
     char size = 0;
     const Char* size_letter = nullptr;  // an 'L', written as 'l' for printf
     if (*p == 'h' || *p == 'l' || *p == 'L') {
@@ -197,6 +214,7 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
         conversion[size_letter - start] = 'l';  // 'L' reads as 'l'
 
     const std::size_t reserve = width > precision ? width : precision;
+    constexpr bool wide_format = sizeof(Char) == sizeof(wchar_t);
     if (is_integer_type(type)) {
         if (size == 'I')
             render(out_, conversion, reserve, as_u64(argument));
@@ -205,40 +223,26 @@ basic_format_t<Char>& basic_format_t<Char>::feed(const format_arg_t& argument)
     } else if (is_char_type(type)) {
         render(out_, conversion, reserve, static_cast<int>(as_u32(argument)));
     } else {
-        // Without a size, the type letter decides the width of the string: in a wide format
-        // 'S' is narrow and 's' wide; in a narrow format the other way round.
-        const bool wide_format = sizeof(Char) == sizeof(wchar_t);
-        bool wide_argument;
-        if (size == 'h')
-            wide_argument = false;
-        else if (size == 'l')
-            wide_argument = true;
-        else
-            wide_argument = (type == 's') == wide_format;
-
-        if (wide_argument) {
-            std::wstring converted;
-            const wchar_t* text = nullptr;
-            if (argument.kind == format_arg_t::wide_text) {
-                text = argument.wide;
-            } else if (argument.kind == format_arg_t::narrow_text && argument.narrow) {
-                converted = utf8z_to_wide(argument.narrow);  // narrow texts hold UTF-8
+        // Strings are rendered in the formatter's own width, so the platform printf never
+        // converts text itself (it would read narrow text in the ANSI code page): narrow texts
+        // hold UTF-8 and are decoded here. The argument's own kind says what it is; the
+        // conversion keeps its flags, width and precision.
+        conversion[size_begin - start] = 0;
+        std::basic_string<Char> own_width_conversion(conversion);
+        own_width_conversion += wide_format ? Char('l') : Char('h');
+        own_width_conversion += Char('s');
+        std::basic_string<Char> converted;
+        const Char* text = nullptr;
+        if (argument.kind == format_arg_t::wide_text || argument.kind == format_arg_t::narrow_text) {
+            if (argument.kind == own_text_kind<Char>())
+                text = reinterpret_cast<const Char*>(argument.ptr);
+            else if (argument.ptr) {
+                converted = to_own_width<Char>(argument);
                 text = converted.c_str();
             }
-            const std::size_t length = text_length(text);
-            render(out_, conversion, length > reserve ? length : reserve, text);
-        } else {
-            std::string converted;
-            const char* text = nullptr;
-            if (argument.kind == format_arg_t::narrow_text) {
-                text = argument.narrow;
-            } else if (argument.kind == format_arg_t::wide_text && argument.wide) {
-                converted = wide_to_utf8(argument.wide);
-                text = converted.c_str();
-            }
-            const std::size_t length = text_length(text);
-            render(out_, conversion, length > reserve ? length : reserve, text);
         }
+        const std::size_t length = text_length(text);
+        render(out_, own_width_conversion.c_str(), length > reserve ? length : reserve, text);
     }
     copy_literal();
     return *this;

@@ -11,7 +11,8 @@
 // Formats are literals of the code, never texts from outside. A "%n" conversion, a '*' width or
 // precision, floating-point and unknown conversions are written as literal text, and an
 // argument of the wrong kind is never read as memory it is not: a string conversion fed a
-// number renders the null string, a string of the other width is converted first.
+// number renders the null string. Narrow string arguments hold UTF-8: a string of the other
+// width is converted between UTF-8 and UTF-16 by the formatter, never by the platform printf.
 #pragma once
 
 #include <cstddef>

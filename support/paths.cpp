@@ -71,6 +71,13 @@ std::wstring expand_env(const std::wstring& text) {
     return std::wstring(buffer.data(), written - 1);
 }
 
+HMODULE this_module() noexcept {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&this_module), &module);
+    return module;
+}
+
 std::wstring get_module_file_name(HMODULE module) {
     wchar_t buffer[520];
     const DWORD length = GetModuleFileNameW(module, buffer, 520);

@@ -18,4 +18,6 @@ std::wstring strip_extension(const std::wstring& name);
 std::wstring get_env_var(const wchar_t* name);  // unset or 260 characters or more: empty
 std::wstring expand_env(const std::wstring& text);  // empty or failure: empty
 std::wstring get_module_file_name(HMODULE module);  // empty on failure
+// The module this code is linked into (the plug-in, or a test program), not the process's executable.
+HMODULE this_module() noexcept;
 HWND top_level_of_child(HWND window);  // climbs parents while the window is a child

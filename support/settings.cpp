@@ -42,15 +42,6 @@ int sign_of_number(const std::wstring& text) noexcept
     return 0;
 }
 
-// The module this code is linked into (the plug-in), not the process's executable.
-HMODULE own_module() noexcept
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&own_module), &module);
-    return module;
-}
-
 // Only by absolute path: first the bin folder, then the plug-in's own folder. An empty or
 // relative bin folder is skipped, so a library planted in the browser's current folder or
 // anywhere on the search path never runs.
@@ -62,7 +53,7 @@ HMODULE load_settings_library()
             return library;
     }
     std::wstring own_folder;
-    split_dir_file(get_module_file_name(own_module()), &own_folder, nullptr);
+    split_dir_file(get_module_file_name(this_module()), &own_folder, nullptr);
     if (is_absolute_path(own_folder))
         return LoadLibraryW((own_folder + settings_library_file).c_str());
     return nullptr;

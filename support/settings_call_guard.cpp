@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "trace/trace.h"
+
 // An exception of another compiler's code cannot be caught with our C++ exceptions (DWARF
 // unwinding on i686): the library's exceptions arrive as structured exceptions, so the call is
 // wrapped in a registration record of our own on the thread's exception chain (fs:[0]).
@@ -84,7 +86,12 @@ struct guard_frame_t {
     void* handler;
     void* resume[5];      // __builtin_setjmp buffer
     HRESULT result;
+    bool faulted;         // a structured exception that is not a C++ exception
 };
+
+// Set once the library faulted (an access violation and the like, not an exception it threw on
+// purpose): its state, and any lock it held, can no longer be trusted, so it is not entered again.
+volatile LONG g_library_retired = 0;
 
 // RtlUnwind runs the unwind handlers of the frames above ours (the library's) and leaves our
 // record at the head of the chain. It does not preserve ebx, esi, edi and ebp, so it is called
@@ -119,6 +126,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl settings_guard_handler(EXCEPTION_RECORD
         return ExceptionContinueSearch;
     auto* frame = static_cast<guard_frame_t*>(establisher);
     frame->result = result_of(record);
+    frame->faulted = !is_msvc_cpp_exception(record);
     unwind_to(frame, record);
     destroy_thrown_object(record);
     __builtin_longjmp(frame->resume, 1);
@@ -140,10 +148,13 @@ __attribute__((noinline)) HRESULT call_settings_function(settings_api_t::functio
 {
     if (!function)
         return E_NOTIMPL;
+    if (g_library_retired)
+        return E_UNEXPECTED;
     volatile guard_frame_t frame;
     frame.handler = reinterpret_cast<void*>(&settings_guard_handler);
     frame.next = static_cast<guard_frame_t*>(chain_head());
     frame.result = E_UNEXPECTED;
+    frame.faulted = false;
     if (__builtin_setjmp(const_cast<void**>(frame.resume)) == 0) {
         set_chain_head(const_cast<guard_frame_t*>(&frame));
         frame.result = function(request);
@@ -151,5 +162,9 @@ __attribute__((noinline)) HRESULT call_settings_function(settings_api_t::functio
     }
     // Normal return or the handler's jump: take our record off the chain.
     set_chain_head(frame.next);
+    if (frame.faulted && InterlockedExchange(&g_library_retired, 1) == 0)
+        trace_error("settings library faulted; it is not called again", frame.result);
     return frame.result;
 }
+
+bool settings_library_retired() noexcept { return g_library_retired != 0; }

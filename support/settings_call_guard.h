@@ -9,5 +9,9 @@
 #include "support/settings.h"
 
 // The function's result; the code of a COM error exception (_com_error, CAtlException) raised by
-// it; E_UNEXPECTED for any other exception.
+// it; E_UNEXPECTED for any other exception. After a fault that is not a C++ exception (an access
+// violation inside the library) the library is retired: this and every later call answer
+// E_UNEXPECTED, the later ones without entering it.
 HRESULT call_settings_function(settings_api_t::function_t function, settings_request_t* request) noexcept;
+// Whether a fault retired the library for the rest of the process.
+bool settings_library_retired() noexcept;

@@ -23,7 +23,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev)
+          wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev python3)
 
 missing_packages() {
     local p

@@ -1,77 +1,144 @@
 #include "trace/callstack.h"
 
+#include <winternl.h>
+
 #include "support/text.h"
 #include "trace/tracer.h"
 
 namespace tracecore {
+namespace {
 
-void callframe_t::print_enter() {
-    if (printed)
-        return;
-    trace_emit(entered, '>', utf8_to_wide(name), name);
-    printed = true;
+constexpr char base_name[] = "main";
+
+// The local time `elapsed_ms` before `now`.
+SYSTEMTIME local_time_before(const SYSTEMTIME& now, DWORD elapsed_ms) {
+    FILETIME file_time;
+    if (elapsed_ms == 0 || !SystemTimeToFileTime(&now, &file_time))
+        return now;
+    ULARGE_INTEGER value;
+    value.LowPart = file_time.dwLowDateTime;
+    value.HighPart = file_time.dwHighDateTime;
+    value.QuadPart -= static_cast<ULONGLONG>(elapsed_ms) * 10000u;  // 100-ns units
+    file_time.dwLowDateTime = value.LowPart;
+    file_time.dwHighDateTime = value.HighPart;
+    SYSTEMTIME earlier;
+    return FileTimeToSystemTime(&file_time, &earlier) ? earlier : now;
 }
 
-callstack_t::callstack_t() : creator_thread_(GetCurrentThreadId()) {
-    base_.name = "main";
-    read_local_time(base_.entered);
-    frames_[creator_thread_];
+// The thread environment block as winternl.h lays it out; fs:[0x18] holds its own address.
+const TEB* current_teb() {
+    const TEB* teb;
+    asm("movl %%fs:0x18, %0" : "=r"(teb));
+    return teb;
 }
 
-void callstack_t::push(const char* name) {
-    callframe_t frame;
-    frame.name = name ? name : "";
-    read_local_time(frame.entered);
-    scoped_lock_t hold(lock_);
-    frames_[GetCurrentThreadId()].push_back(std::move(frame));
+}  // namespace
+
+thread_slot_t::~thread_slot_t() {
+    if (valid())
+        TlsFree(index_);
+}
+
+void* thread_slot_t::get() const {
+    if (index_ < 64)
+        return current_teb()->TlsSlots[index_];
+    if (!valid())
+        return nullptr;
+    void* const* expansion = static_cast<void* const*>(current_teb()->TlsExpansionSlots);
+    return expansion ? expansion[index_ - 64] : nullptr;
+}
+
+void thread_slot_t::set(void* value) {
+    const DWORD last_error = GetLastError();
+    TlsSetValue(index_, value);
+    SetLastError(last_error);
+}
+
+callstack_t::callstack_t() : creator_thread_(GetCurrentThreadId()), creator_frames_(std::make_unique<frames_t>()) {
+    read_local_time(base_entered_);
+    creator_frames_->reserve(16);
+    if (slot_.valid())
+        slot_.set(creator_frames_.get());
+    thread_records_ = 1;
+}
+
+callstack_t::~callstack_t() { delete spare_.exchange(nullptr); }
+
+callstack_t::frames_t* callstack_t::own_frames() const {
+    if (!slot_.valid())
+        return GetCurrentThreadId() == creator_thread_ ? creator_frames_.get() : nullptr;
+    return static_cast<frames_t*>(slot_.get());
+}
+
+callstack_t::frames_t* callstack_t::attach_frames() {
+    if (frames_t* frames = own_frames())
+        return frames;
+    if (!slot_.valid())
+        return nullptr;  // without a slot only the creating thread keeps frames
+    frames_t* frames = spare_.exchange(nullptr);
+    if (!frames) {
+        frames = new frames_t;
+        frames->reserve(16);
+    }
+    slot_.set(frames);
+    ++thread_records_;
+    return frames;
+}
+
+void callstack_t::push(const char* name, DWORD ticks) {
+    if (frames_t* frames = attach_frames())
+        frames->push_back({name ? name : "", ticks, false});
 }
 
 void callstack_t::pop() {
-    const DWORD thread = GetCurrentThreadId();
-    scoped_lock_t hold(lock_);
-    auto entry = frames_.find(thread);
-    if (entry == frames_.end())
+    frames_t* frames = own_frames();
+    if (!frames || frames->empty())
         return;
-    if (!entry->second.empty())
-        entry->second.pop_back();
-    // Threads that come and go leave nothing behind.
-    if (entry->second.empty() && thread != creator_thread_)
-        frames_.erase(entry);
+    frames->pop_back();
+    // Threads that come and go leave nothing behind: an emptied record goes back to the spare.
+    if (frames->empty() && frames != creator_frames_.get()) {
+        slot_.set(nullptr);
+        --thread_records_;
+        delete spare_.exchange(frames);
+    }
 }
 
-void callstack_t::flush_pending() {
-    scoped_lock_t hold(lock_);
-    auto entry = frames_.find(GetCurrentThreadId());
-    if (entry == frames_.end() || entry->second.empty()) {
-        base_.print_enter();
+void callstack_t::print_enter(callframe_t& frame, const record_time_t& now) {
+    if (frame.printed)
+        return;
+    const SYSTEMTIME entered = local_time_before(now.local, now.ticks - frame.entered_ticks);
+    trace_emit(entered, '>', utf8z_to_wide(frame.name), frame.name);
+    frame.printed = true;
+}
+
+void callstack_t::flush_pending(const record_time_t& now) {
+    frames_t* frames = own_frames();
+    if (!frames || frames->empty()) {
+        // The base frame is shared by all threads; records are written one at a time.
+        if (!base_printed_) {
+            trace_emit(base_entered_, '>', utf8z_to_wide(base_name), base_name);
+            base_printed_ = true;
+        }
         return;
     }
-    frames_t& frames = entry->second;
-    if (frames.back().printed)
+    if (frames->back().printed)
         return;
-    for (callframe_t& frame : frames)
-        frame.print_enter();
+    for (callframe_t& frame : *frames)
+        print_enter(frame, now);
 }
 
-bool callstack_t::top_printed() {
-    scoped_lock_t hold(lock_);
-    auto entry = frames_.find(GetCurrentThreadId());
-    if (entry == frames_.end() || entry->second.empty())
-        return base_.printed;
-    return entry->second.back().printed;
+bool callstack_t::top_printed() const {
+    const frames_t* frames = own_frames();
+    if (!frames || frames->empty())
+        return base_printed_;
+    return frames->back().printed;
 }
 
-std::string callstack_t::current_function() {
-    scoped_lock_t hold(lock_);
-    auto entry = frames_.find(GetCurrentThreadId());
-    if (entry == frames_.end() || entry->second.empty())
-        return base_.name;
-    return entry->second.back().name;
-}
-
-std::size_t callstack_t::thread_count() {
-    scoped_lock_t hold(lock_);
-    return frames_.size();
+std::string callstack_t::current_function() const {
+    const frames_t* frames = own_frames();
+    if (!frames || frames->empty())
+        return base_name;
+    return frames->back().name;
 }
 
 }  // namespace tracecore

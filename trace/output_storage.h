@@ -27,17 +27,24 @@ public:
     virtual ~outputstorageinterface_t() = default;
     // One record: type letter ('U', 'E', '>', '<', 't', 'T', 'N'), its text and the current function.
     virtual void write(char type, const std::wstring& text, const std::string& function) = 0;
+    // The end of a group of records written under one hold of the trace lock (a record with its
+    // pending '>', date and time records); a storage that gathers the group writes it out here.
+    virtual void end_group() {}
 };
 
-// Makes a storage for a trace mode, or none. Called under the trace lock.
-using storage_factory_t = std::unique_ptr<outputstorageinterface_t> (*)(int32_t mode);
+// Mode 1: records go nowhere.
+class outputstoragenowhere_t final : public outputstorageinterface_t {
+public:
+    void write(char, const std::wstring&, const std::string&) override {}
+};
 
-// The factory in use; none is installed by default, so records go nowhere.
-// Returns the previous factory.
-storage_factory_t set_storage_factory(storage_factory_t factory);
-
-// A storage for the mode from the installed factory; none without a factory.
+// A new storage for the mode: 1 nowhere; 2 and 3 the trace file (created new when the tracer's
+// mode is 3, else appended to); 4 the console; 5 the debugger output; none for any other mode.
 std::unique_ptr<outputstorageinterface_t> create_trace_storage(int32_t mode);
+
+// A factory that tests install in place of the one above; null restores it. Returns the previous.
+using storage_factory_t = std::unique_ptr<outputstorageinterface_t> (*)(int32_t mode);
+storage_factory_t set_storage_factory(storage_factory_t factory);
 
 }  // namespace storage
 }  // namespace tracecore

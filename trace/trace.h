@@ -12,6 +12,7 @@
 
 // Pushes a call frame for the calling thread (null means an empty name) and refreshes the
 // configuration when it is due. Writes nothing: the '>' record follows with the thread's next line.
+// The name is kept, not copied: it must stay valid until the matching trace_leave.
 void trace_enter(const char* function_name) noexcept;
 // Writes '<' when the frame's '>' was written, then pops the frame.
 void trace_leave() noexcept;
@@ -22,10 +23,10 @@ void trace_text(const char* utf8_text) noexcept;  // 'U' line
 void trace_wtext(const wchar_t* text) noexcept;   // 'U' line
 // 'U' line, at most 399 characters. The format is narrow and so are its string and
 // character arguments: "%s", "%S", "%c" and "%C" read narrow ones; only an explicit size
-// ("%ls", "%ws", "%lc") reads a wide one.
+// ("%ls", "%ws", "%lc") reads a wide one. Narrow texts, the format included, are UTF-8.
 void trace_printf(const char* format, ...) noexcept;
 
-void trace_error(const char* text, int32_t code) noexcept;      // 'E' "<code> <text>"
+void trace_error(const char* text, int32_t code) noexcept;      // 'E' "<code> <text>", text in UTF-8
 void trace_werror(const wchar_t* text, int32_t code) noexcept;  // 'E' "<code> <text>"
 void trace_error_texts(const char* first, const char* second) noexcept;  // 'E' code 0
 // Reports the thread's last error as an HRESULT, when it is a failure.
@@ -60,7 +61,8 @@ public:
 
 #define HV_TRACE_CONCAT_INNER(a, b) a##b
 #define HV_TRACE_CONCAT(a, b) HV_TRACE_CONCAT_INNER(a, b)
-#define TRACE_FUNCTION(name) ::tracecore::trace_scope_t HV_TRACE_CONCAT(trace_scope_, __LINE__)(name)
+// The name must be a string literal (the frame keeps a pointer to it).
+#define TRACE_FUNCTION(name) ::tracecore::trace_scope_t HV_TRACE_CONCAT(trace_scope_, __LINE__)("" name)
 // The name under which a source unit reports its failed calls. A unit that belongs to a named
 // part of the plug-in defines it before its first include, so that all of that part's files
 // report alike ("include_extension/ExtensionImpl" for every method of the browser helper

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/text.h"
+#include "trace/printf_line.h"
 #include "trace/tracer.h"
 
 namespace {
@@ -36,21 +37,6 @@ void write_record(char type, const std::wstring& text) noexcept {
     }
 }
 
-// msvcrt's wide printf (Microsoft meaning of the conversions) into a buffer of `capacity`
-// characters; the result is cut, never unterminated.
-std::wstring format_wide_v(std::size_t capacity, const wchar_t* format, va_list arguments) {
-    wchar_t local[400];
-    std::vector<wchar_t> heap;
-    wchar_t* buffer = local;
-    if (capacity > 400) {
-        heap.resize(capacity);
-        buffer = heap.data();
-    }
-    _vsnwprintf(buffer, capacity - 1, format, arguments);
-    buffer[capacity - 1] = L'\0';
-    return buffer;
-}
-
 // Ends a variable argument list on every way out of the function that started it.
 class arguments_end_t {
 public:
@@ -63,80 +49,25 @@ private:
     va_list& arguments_;
 };
 
-std::wstring format_wide(std::size_t capacity, const wchar_t* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    arguments_end_t end(arguments);
-    return format_wide_v(capacity, format, arguments);
-}
-
-// Makes every string and character conversion without an explicit size read a narrow argument
-// ("%s", "%c", "%S", "%C"): the arguments of a narrow-format call are narrow. Explicit sizes
-// stay as written. Each conversion is parsed whole, so flags, width and precision don't hide
-// it, and "%%" stays.
-std::wstring narrow_conversions(const std::wstring& format) {
-    std::wstring result;
-    result.reserve(format.size() + 8);
-    const std::size_t n = format.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const wchar_t c = format[i];
-        result.push_back(c);
-        ++i;
-        if (c != L'%')
-            continue;
-        if (i < n && format[i] == L'%') {
-            result.push_back(L'%');
-            ++i;
-            continue;
-        }
-        while (i < n && std::wcschr(L"-+0 #", format[i]) && format[i] != L'\0')
-            result.push_back(format[i++]);
-        while (i < n && (format[i] == L'*' || (format[i] >= L'0' && format[i] <= L'9')))
-            result.push_back(format[i++]);
-        if (i < n && format[i] == L'.') {
-            result.push_back(format[i++]);
-            while (i < n && (format[i] == L'*' || (format[i] >= L'0' && format[i] <= L'9')))
-                result.push_back(format[i++]);
-        }
-        bool sized = false;
-        if (format.compare(i, 3, L"I64") == 0 || format.compare(i, 3, L"I32") == 0) {
-            result.append(format, i, 3);
-            i += 3;
-            sized = true;
-        } else if (format.compare(i, 2, L"ll") == 0) {
-            result.append(L"ll");
-            i += 2;
-            sized = true;
-        } else if (i < n && std::wcschr(L"hlLwI", format[i]) && format[i] != L'\0') {
-            result.push_back(format[i++]);
-            sized = true;
-        }
-        if (i >= n)
-            break;
-        const wchar_t type = format[i++];
-        if (!sized && (type == L's' || type == L'S' || type == L'c' || type == L'C')) {
-            result.push_back(L'h');
-            result.push_back(type == L's' || type == L'S' ? L's' : L'c');
-            continue;
-        }
-        result.push_back(type);
-    }
-    return result;
+// "<code> <text>", the text of an error record.
+std::wstring error_text(int32_t code, const std::wstring& text) {
+    return std::to_wstring(code) + L' ' + text;
 }
 
 const char* or_empty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
+// Entering and leaving leave the last error alone without saving it: the call frames touch
+// nothing that sets it, and the refresh and the '<' record keep it themselves.
 void trace_enter(const char* function_name) noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
-    last_error_keeper_t keep;
     try {
-        tracer->callstack.push(function_name);
-        tracecore::refresh_trace_config(*tracer);
+        const DWORD now = tracecore::read_tick_count();
+        tracer->callstack.push(function_name, now);
+        tracecore::refresh_trace_config(*tracer, now);
     } catch (...) {
     }
 }
@@ -145,9 +76,10 @@ void trace_leave() noexcept {
     tracer_t* tracer = current_tracer();
     if (!tracer)
         return;
-    last_error_keeper_t keep;
-    if (tracing_on(tracer))
+    if (tracing_on(tracer)) {
+        last_error_keeper_t keep;
         write_record('<', std::wstring());
+    }
     try {
         tracer->callstack.pop();
     } catch (...) {
@@ -177,18 +109,14 @@ void trace_wtext(const wchar_t* text) noexcept {
 }
 
 void trace_printf(const char* format, ...) noexcept {
-    if (!tracing_on(current_tracer()) || !format)
+    if (!tracing_on(current_tracer()) || !format || !*format)
         return;
     last_error_keeper_t keep;
     try {
-        const std::wstring wide_format = multibyte_to_wide(format, CP_ACP);
-        if (wide_format.empty())
-            return;
-        const std::wstring fixed = narrow_conversions(wide_format);
         va_list arguments;
         va_start(arguments, format);
         arguments_end_t end(arguments);
-        write_record('U', format_wide_v(400, fixed.c_str(), arguments));
+        write_record('U', tracecore::format_printf_line(format, arguments));
     } catch (...) {
     }
 }
@@ -198,8 +126,7 @@ void trace_error(const char* text, int32_t code) noexcept {
         return;
     last_error_keeper_t keep;
     try {
-        const char* message = or_empty(text);
-        write_record('E', format_wide(std::strlen(message) + 16, L"%d %hs", static_cast<int>(code), message));
+        write_record('E', error_text(code, utf8z_to_wide(text)));
     } catch (...) {
     }
 }
@@ -209,8 +136,7 @@ void trace_werror(const wchar_t* text, int32_t code) noexcept {
         return;
     last_error_keeper_t keep;
     try {
-        const wchar_t* message = text ? text : L"";
-        write_record('E', format_wide(std::wcslen(message) + 16, L"%d %s", static_cast<int>(code), message));
+        write_record('E', error_text(code, wide_from_ptr(text)));
     } catch (...) {
     }
 }
@@ -220,10 +146,7 @@ void trace_error_texts(const char* first, const char* second) noexcept {
         return;
     last_error_keeper_t keep;
     try {
-        const char* a = or_empty(first);
-        const char* b = or_empty(second);
-        const std::wstring joined = format_wide(std::strlen(a) + std::strlen(b) + 1, L"%hs%hs", a, b);
-        trace_werror(joined.c_str(), 0);
+        write_record('E', error_text(0, utf8z_to_wide(first) + utf8z_to_wide(second)));
     } catch (...) {
     }
 }

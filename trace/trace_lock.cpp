@@ -121,11 +121,18 @@ HANDLE open_trace_mutex(const std::wstring& name) {
 trace_lock_t::wait_result trace_lock_t::acquire() {
     if (!mutex_)
         return wait_result::no_lock;
-    switch (WaitForSingleObject(mutex_.get(), trace_lock_wait_ms)) {
+    const bool backing_off =
+        backing_off_ && static_cast<LONG>(GetTickCount() - static_cast<DWORD>(backoff_end_)) < 0;
+    switch (WaitForSingleObject(mutex_.get(), backing_off ? 0 : wait_ms_)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // a process died holding it: ours now
+        InterlockedExchange(&backing_off_, 0);
         return wait_result::owned;
     case WAIT_TIMEOUT:
+        if (!backing_off) {
+            InterlockedExchange(&backoff_end_, static_cast<LONG>(GetTickCount() + backoff_ms_));
+            InterlockedExchange(&backing_off_, 1);
+        }
         return wait_result::timed_out;
     default:
         return wait_result::no_lock;
@@ -140,6 +147,7 @@ void trace_lock_t::release() {
 void trace_lock_t::reopen(const std::wstring& name) {
     mutex_.reset();
     mutex_.reset(open_trace_mutex(name));
+    InterlockedExchange(&backing_off_, 0);
 }
 
 }  // namespace tracecore

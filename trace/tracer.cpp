@@ -23,7 +23,7 @@ emit_state_t& emit_state() {
 
 tracer_t* g_tracer = nullptr;
 bool g_tracer_gone = false;
-local_time_source_t g_time_source = nullptr;  // GetLocalTime
+const clock_source_t* volatile g_clock = nullptr;  // the system's
 
 realtracer_t& tracer_instance() {
     static realtracer_t tracer;
@@ -137,15 +137,16 @@ void trace_write(char type, const std::wstring& text) {
         return;
     emit_state_t& state = emit_state();
     scoped_lock_t hold(state.lock);
-    if (type == '<') {
-        if (!tracer->callstack.top_printed())
-            return;
-    } else {
-        tracer->callstack.flush_pending();
-    }
-    SYSTEMTIME now;
-    read_local_time(now);
-    trace_emit(now, type, text, tracer->callstack.current_function());
+    if (type == '<' && !tracer->callstack.top_printed())
+        return;
+    record_time_t now;
+    now.ticks = read_tick_count();
+    read_local_time(now.local);
+    if (type != '<')
+        tracer->callstack.flush_pending(now);
+    trace_emit(now.local, type, text, tracer->callstack.current_function());
+    if (state.storage)
+        state.storage->end_group();
 }
 
 void replace_trace_storage() {
@@ -163,17 +164,25 @@ void replace_trace_storage() {
     state.storage_mode = state.storage ? mode : trace_mode_none;
 }
 
-local_time_source_t set_local_time_source(local_time_source_t source) {
-    local_time_source_t previous = g_time_source;
-    g_time_source = source;
-    return previous ? previous : &GetLocalTime;
+int32_t current_storage_mode() {
+    emit_state_t& state = emit_state();
+    scoped_lock_t hold(state.lock);
+    return state.storage_mode;
 }
 
+void set_clock_source(const clock_source_t* source) { g_clock = source; }
+
 void read_local_time(SYSTEMTIME& time) {
-    if (local_time_source_t source = g_time_source)
-        source(&time);
+    const clock_source_t* clock = g_clock;
+    if (clock && clock->local_time)
+        clock->local_time(&time);
     else
         GetLocalTime(&time);
+}
+
+DWORD read_tick_count() {
+    const clock_source_t* clock = g_clock;
+    return clock && clock->tick_count ? clock->tick_count() : GetTickCount();
 }
 
 }  // namespace tracecore

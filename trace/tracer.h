@@ -20,6 +20,7 @@ public:
     tracer_t(const tracer_t&) = delete;
     tracer_t& operator=(const tracer_t&) = delete;
 
+    // The full path of the trace file (its folder is created when missing).
     virtual std::wstring trace_file_name() = 0;
     // Tests and clears an expired tracing switch.
     virtual bool trace_expired() = 0;
@@ -27,7 +28,7 @@ public:
     virtual int32_t trace_mode() = 0;
 
     callstack_t callstack;
-    volatile LONG next_refresh_tick = 0;  // GetTickCount value after which the configuration is read again
+    volatile LONG next_refresh_tick = 0;  // tick count after which the configuration is read again
     volatile LONG mode = trace_mode_off;
     trace_lock_t lock;
 };
@@ -51,26 +52,36 @@ void trace_emit(const SYSTEMTIME& time, char type, const std::wstring& text, con
 // The central writer for 'U', 'E' and '<'.
 void trace_write(char type, const std::wstring& text);
 
-// --- configuration seam ---
+// --- configuration (trace_config.cpp) ---
 // The configuration lock (taken by the refresh, never inside the trace lock).
 critical_section_t& trace_config_lock();
-// Refresh of the configuration, run by trace_enter and the tracer's constructor.
+// The 30-second refresh, run by trace_enter and the tracer's constructor.
 void refresh_trace_config(tracer_t& tracer);
-// The mode the configuration reports (what realtracer_t::trace_mode reads).
-int32_t configured_trace_mode();
-// Sets the configured mode and applies it as a refresh that found a new mode does:
-// the tracer's mode changes and the storage is replaced.
-void set_trace_mode(int32_t mode);
-// Makes a storage for the current configured mode unless the current one was made for it.
+void refresh_trace_config(tracer_t& tracer, DWORD now_ticks);
+constexpr DWORD trace_refresh_interval_ms = 30000;
+// Deletes the current storage and makes one for the mode the configuration reads now, unless
+// the current one was made for that mode.
 void replace_trace_storage();
+// The mode of the current storage (0 when there is none).
+int32_t current_storage_mode();
 
-// The trace category mask of this component.
-extern volatile uint32_t trace_category_mask;
+// --- test seams ---
+// Pins the mode the configuration reports (in place of the registry) and applies it as a
+// refresh that found a new mode does.
+void set_trace_mode(int32_t mode);
+// Back to the registry; the next refresh reads it.
+void clear_trace_mode_override();
+// Makes the next trace_enter read the configuration again.
+void refresh_trace_config_now();
 
-// --- clock seam ---
-using local_time_source_t = void(WINAPI*)(LPSYSTEMTIME);
-// Returns the previous source; GetLocalTime by default.
-local_time_source_t set_local_time_source(local_time_source_t source);
+// The clock of the trace facility: the local time of records and the tick count of call frames
+// and of the refresh. Null members (or a null source) mean GetLocalTime and GetTickCount.
+struct clock_source_t {
+    void(WINAPI* local_time)(LPSYSTEMTIME);
+    DWORD(WINAPI* tick_count)();
+};
+void set_clock_source(const clock_source_t* source);
 void read_local_time(SYSTEMTIME& time);
+DWORD read_tick_count();
 
 }  // namespace tracecore

@@ -52,7 +52,15 @@ mc_result HVMC_intReadLearningTableSetting(const char* name, uint8_t device_code
     if (length > 0)
         if (mc_result r = RA_getExtSettingForDevice(name, device_code, &length, text.data()))
             return r;
-    return MA_intParseLearningTable(text.data(), table);
+    // Parsed aside: a table with a value outside [0, 1] never reaches the context.
+    float parsed[MC_LEARNING_CELLS];
+    std::memcpy(parsed, table, sizeof parsed);
+    if (mc_result r = MA_intParseLearningTable(text.data(), parsed))
+        return r;
+    if (!MC_isSoundLearningTable(parsed))
+        return MC_E_BAD_SETTINGS;
+    std::memcpy(table, parsed, sizeof parsed);
+    return MC_OK;
 }
 
 mc_result MC_applyDeviceSettings(MC_Context& context, uint8_t device_code)

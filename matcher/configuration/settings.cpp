@@ -87,33 +87,98 @@ void MC_defaultMaps(MC_MapBlock& b)
     std::memcpy(b.MC_PP5, kPP5, sizeof kPP5);
 }
 
+namespace {
+
+constexpr float kLargest = 3.4028235e38f;  // FLT_MAX: any finite value
+
+struct range_entry {
+    uint16_t offset;
+    MC_SettingRange range;
+};
+
+#define RANGE(name, low, high, low_open, high_open) {offsetof(MC_ScalarBlock, name), {low, high, low_open, high_open}}
+const range_entry kRanges[] = {
+    // Score bounds: only compared with scores, which span far beyond the maps' scales.
+    RANGE(MC_4, -kLargest, kLargest, false, false),
+    RANGE(MC_5, -kLargest, kLargest, false, false),
+    RANGE(MC_8, -kLargest, kLargest, false, false),
+    // Learning rate and the default learned value: learned values stay in [0, 1], which the
+    // chance score requires.
+    RANGE(MC_11, 0.0f, 1.0f, false, false),
+    RANGE(MC_20, 0.0f, 1.0f, false, false),
+    // Seed votes are sums of weights; a floor below 0 would make every empty vote a seed.
+    RANGE(MC_21, 0.0f, kLargest, false, false),
+    // Rotations are at most 180 degrees; 360 (the default) leaves the test open.
+    RANGE(MC_22, 0.0f, 360.0f, false, false),
+    // Areas are at most the whole grid: 1,600 cells of 64.
+    RANGE(MC_23, 0.0f, 102400.0f, false, false),
+    RANGE(MC_24, 0.0f, 1.0f, false, false),
+    // Singular values must stay within [1 - t, 1 + t] with 1 - t above 0.
+    RANGE(MC_13, 0.0f, 1.0f, false, true),
+    RANGE(MC_14, -kLargest, kLargest, false, false),
+    RANGE(MC_15, -kLargest, kLargest, false, false),
+    // The radius: pi r^2 of a vote's chance score must be at least 1 and every neighbour's
+    // offset far inside 32 bits; the grid's diagonal is under 500.
+    RANGE(MC_16, 1.0f, 1000.0f, false, false),
+    RANGE(MC_17, -kLargest, kLargest, false, false),
+    // Tolerances divide the chance cell: below half a unit (a degree's half) only coincident
+    // minutiae pair and the chance terms would leave extended precision; squared distances of
+    // pairs must fit in 32 bits; an angle tolerance above 180 degrees would wrap.
+    RANGE(MC_18, 0.5f, 1000.0f, false, false),
+    RANGE(MC_19, 0.5f, 180.0f, false, false),
+    // A probability bound in percent (100 switches the early decision off).
+    RANGE(MC_29, 0.0f, 100.0f, false, false),
+    // The security level's own range.
+    RANGE(MC_30, 0.0f, 1.0f, true, false),
+};
+#undef RANGE
+
+// The divisor of the level in identification.
+const MC_SettingRange kDivisorRange = {1.0f, 2147483647.0f, false, false};
+
+bool in_range(double v, const MC_SettingRange& r)
+{
+    if (!(v == v))
+        return false;
+    if (r.low_open ? !(v > r.low) : !(v >= r.low))
+        return false;
+    return r.high_open ? v < r.high : v <= r.high;
+}
+
+}  // namespace
+
+const MC_SettingRange* MC_settingRange(const MC_ScalarSettingInfo& info)
+{
+    if (info.offset == offsetof(MC_ScalarBlock, MC_31))
+        return &kDivisorRange;
+    for (const range_entry& e : kRanges)
+        if (e.offset == info.offset)
+            return &e.range;
+    return nullptr;
+}
+
 bool MC_isSoundSettingValue(const MC_ScalarSettingInfo& info, uint32_t raw)
 {
-    float f;
-    int32_t i;
-    std::memcpy(&f, &raw, sizeof f);
-    std::memcpy(&i, &raw, sizeof i);
-    switch (info.offset) {
-    // Divisors: the chance cell p0 = pi MC_18^2 (MC_19 / 180) / area, and the level divided by
-    // min(population, MC_31).
-    case offsetof(MC_ScalarBlock, MC_18):
-    case offsetof(MC_ScalarBlock, MC_19):
-        return f > 0.0f;
-    case offsetof(MC_ScalarBlock, MC_31):
-        return i > 0;
-    case offsetof(MC_ScalarBlock, MC_30):
-        return f > 0.0f;
-    // Bounds that must not be negative.
-    case offsetof(MC_ScalarBlock, MC_13):
-    case offsetof(MC_ScalarBlock, MC_16):
-    case offsetof(MC_ScalarBlock, MC_21):
-    case offsetof(MC_ScalarBlock, MC_22):
-    case offsetof(MC_ScalarBlock, MC_23):
-    case offsetof(MC_ScalarBlock, MC_24):
-    case offsetof(MC_ScalarBlock, MC_29):
-        return f >= 0.0f;
-    default:
-        // Any other real setting: a number at least.
-        return info.type != MC_SettingType::real || f == f;
+    const MC_SettingRange* range = MC_settingRange(info);
+    if (info.type == MC_SettingType::integer) {
+        int32_t i;
+        std::memcpy(&i, &raw, sizeof i);
+        return range == nullptr || in_range(i, *range);
     }
+    float f;
+    std::memcpy(&f, &raw, sizeof f);
+    if (range == nullptr)
+        return f == f && f - f == 0.0f;  // finite
+    return in_range(f, *range);
+}
+
+bool MC_isSoundLearningTable(const float (&table)[MC_LEARNING_CELLS])
+{
+    for (int i = 0; i < MC_LEARNING_CELLS; ++i) {
+        if (i == MC_LEARNING_MISSING_CELL && table[i] == -1.0f)
+            continue;
+        if (!(table[i] >= 0.0f && table[i] <= 1.0f))
+            return false;
+    }
+    return true;
 }

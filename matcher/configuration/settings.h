@@ -92,9 +92,21 @@ extern const MC_MapSettingInfo MC_builtinMapSettings[MC_MAP_SETTING_COUNT];
 void MC_defaultScalars(MC_ScalarBlock& block);
 void MC_defaultMaps(MC_MapBlock& block);
 
-// A value read for a scalar setting that would divide by zero or turn a bound negative (or is
-// not a number) is a bad record: false.
+// The values a setting read from the registry may take; anything else is a corrupt record
+// (0x85BA0009). Every real value must be finite; the bounds keep the matcher's arithmetic sound
+// (no division by zero, no logarithm of 0, no overflow of the chance terms or of 32-bit areas).
+struct MC_SettingRange {
+    float low, high;
+    bool low_open;   // low itself is refused
+    bool high_open;  // high itself is refused
+};
+// The range of a setting; null for the integer switches, which take any value (those that
+// allow only some values are checked where they are used).
+const MC_SettingRange* MC_settingRange(const MC_ScalarSettingInfo& info);
 bool MC_isSoundSettingValue(const MC_ScalarSettingInfo& info, uint32_t raw_value);
+// A learning table read from the registry: every cell in [0, 1] (cell 12 may be the missing
+// marker -1).
+bool MC_isSoundLearningTable(const float (&table)[MC_LEARNING_CELLS]);
 
 // Map accessors by the place a table entry names.
 inline MC_ProbMap* MC_probMapAt(MC_MapBlock& block, uint16_t offset)

@@ -203,11 +203,14 @@ mc_result HVMC_intTerminate()
 
 mc_result HVMC_intCreateContext(int32_t* handle)
 {
-    if (handle == nullptr)
-        return MC_E_INVALIDARG;
-    *handle = 0;
+    // The handle is cleared first, and the init count tested before anything else, as for
+    // every export; a missing place for the handle is refused before a context is made.
+    if (handle != nullptr)
+        *handle = 0;
     if (!MC_isInitialized())
         return MC_E_NOT_INITIALIZED;
+    if (handle == nullptr)
+        return MC_E_INVALIDARG;
     context_node* node;
     {
         MU_MutexHold hold(g_lib.list_mutex);

@@ -35,9 +35,11 @@ int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, con
                            const MA_PairList& pairs, int32_t area, float* score);
 
 // Greedy pairing of the two overlap lists, the seed pair (list positions, -1 none) first.
+// viewCost (optional) receives, pair by pair, the view-side cost: the squared distance plus the
+// integer part of 1182 sin^2 of the angle difference.
 int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
                         int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
-                        float angleToleranceDeg, MA_PairList* pairs);
+                        float angleToleranceDeg, MA_PairList* pairs, int32_t* viewCost = nullptr);
 
 // Least squares (no translation) from source points to target points; *found = 0 when the
 // system is singular.
@@ -50,8 +52,27 @@ bool AL_checkTransform(const MA_Matrix& m, float tolerance);
 void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const int32_t* y,
                           int32_t* outX, int32_t* outY);
 
+// 64 for every occupied view cell whose centre, carried as a minutia there would be (turned by
+// `rotation` about the view seed, mapped by `matrix`, both rounded half up, moved onto the probe
+// seed), falls inside the grid (0 <= x < 400, 0 <= y < 250) on an occupied probe cell.
+int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                       double rotation, const MA_Matrix& matrix);
+
 // Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
 void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);
+
+// A seed's trial alignment: the pre-check, the pairing with the least-squares refinement, and the
+// quick score over the pairs counted (under half tolerances with MC_9).
+struct MC_SeedAlignment {
+    bool aligned;       // false when the pre-check refused the seed
+    float quickScore;
+    MA_Matrix matrix;   // the refined matrix, or the identity
+    int32_t area;       // overlap area of the seed alignment
+    int32_t pairs;      // pairs the quick score counts
+    int32_t viewOverlap, probeOverlap;
+};
+int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
+                            int32_t stage, MC_SeedAlignment* alignment);
 
 // Full scoring of the alignment given by a seed pair and a matrix (the identity for the
 // plain seed alignment). Stage 1 or 2.
@@ -66,6 +87,8 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
 
 // A match result with nothing found.
 void MC_intClearMatchResult(MC_MatchResult* result);
+// An alignment record with nothing found: no seeds, the identity, no pairs.
+void MC_intClearAlignmentRecord(MC_AlignmentRecord* alignment);
 
 // Which view minutiae lie in the overlap of an alignment, as its full scoring (stage 1)
 // determines it: inOverlap[j] becomes 1 or 0 for every view minutia j of ws->view.

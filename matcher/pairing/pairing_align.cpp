@@ -4,6 +4,7 @@
 
 #include "matcher/pairing/pairing_math.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -15,11 +16,21 @@ inline long double cell_chance(float distanceTolerance, float angleToleranceDeg,
     return matcher::kPiL * tol * tol * (static_cast<long double>(angleToleranceDeg) / 180.0L) / area;
 }
 
+// The view-side cost of a pair: squared distance + the integer part of 1182 sin^2(angle difference).
+int32_t view_cost(const MA_OverlapList& probeList, const MA_OverlapList& viewList, int32_t p, int32_t v)
+{
+    const int64_t dx = static_cast<int64_t>(probeList.x[p]) - viewList.x[v];
+    const int64_t dy = static_cast<int64_t>(probeList.y[p]) - viewList.y[v];
+    const double sinDiff = probeList.sinAngle[p] * viewList.cosAngle[v] - probeList.cosAngle[p] * viewList.sinAngle[v];
+    const int64_t cost = dx * dx + dy * dy + static_cast<int64_t>(1182.0 * sinDiff * sinDiff);
+    return cost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(cost);
+}
+
 } // namespace
 
 int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
                         int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
-                        float angleToleranceDeg, MA_PairList* pairs)
+                        float angleToleranceDeg, MA_PairList* pairs, int32_t* viewCost)
 {
     bool taken[matcher::kMaxOverlap] = {};
     pairs->count = 0;
@@ -97,6 +108,9 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
         pairs->view[pairs->count] = chosen;
         ++pairs->count;
     }
+    if (viewCost)
+        for (int k = 0; k < pairs->count; ++k)
+            viewCost[k] = view_cost(probeList, viewList, pairs->probe[k], pairs->view[k]);
     return 0;
 }
 

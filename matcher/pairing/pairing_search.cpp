@@ -57,102 +57,6 @@ Frame make_frame(const MA_SetData& view, const MA_SetData& probe, int32_t viewSe
     return f;
 }
 
-// Occupied probe cells under the positions (x, y) + i (stepX, stepY), i = first .. last, all
-// inside the grid, in 16.16 fixed point (a position's cell is (x >> 19, y >> 19)). Along the
-// stretch x and y move monotonically, so its cells lie in the box of rows and columns between
-// the cells of its ends: a box that is all occupied, or all empty, gives the count at once;
-// otherwise each half is counted the same way.
-int32_t occupied_under_stretch(const uint32_t* rowMask, int32_t x, int32_t y, int32_t stepX, int32_t stepY,
-                               int first, int last)
-{
-    const int32_t x0 = x + first * stepX, y0 = y + first * stepY;
-    if (last - first < 4) {
-        int32_t count = 0;
-        int32_t px = x0, py = y0;
-        for (int i = first; i <= last; ++i, px += stepX, py += stepY)
-            count += static_cast<int32_t>((rowMask[px >> 19] >> (py >> 19)) & 1u);
-        return count;
-    }
-    const int32_t x1 = x + last * stepX, y1 = y + last * stepY;
-    const int r0 = (x0 < x1 ? x0 : x1) >> 19, r1 = (x0 < x1 ? x1 : x0) >> 19;
-    const int c0 = (y0 < y1 ? y0 : y1) >> 19, c1 = (y0 < y1 ? y1 : y0) >> 19;
-    const uint32_t columns = (c1 == 31 ? ~0u : (1u << (c1 + 1)) - 1u) & ~((1u << c0) - 1u);
-    bool full = true, empty = true;
-    for (int r = r0; r <= r1 && (full || empty); ++r) {
-        const uint32_t m = rowMask[r] & columns;
-        full = full && m == columns;
-        empty = empty && m == 0;
-    }
-    if (full)
-        return last - first + 1;
-    if (empty)
-        return 0;
-    const int mid = first + (last - first) / 2;
-    return occupied_under_stretch(rowMask, x, y, stepX, stepY, first, mid) +
-           occupied_under_stretch(rowMask, x, y, stepX, stepY, mid + 1, last);
-}
-
-// Occupied probe cells under n positions (x, y) + i (stepX, stepY), i = 0 .. n - 1, in 16.16
-// fixed point. A position lies inside the grid (0 <= x < 400, 0 <= y < 250 pixels) when its
-// coordinates lie in [0, 400 << 16) and [0, 250 << 16). The positions lie on a line, so those
-// inside form one stretch.
-int32_t occupied_under_run(const uint32_t* rowMask, int32_t x, int32_t y, int32_t stepX, int32_t stepY, int n)
-{
-    constexpr int32_t kEndX = 400 << 16, kEndY = 250 << 16;
-    const int64_t farX = x + static_cast<int64_t>(n - 1) * stepX, farY = y + static_cast<int64_t>(n - 1) * stepY;
-    if (farX < -(1 << 30) || farX > (1 << 30) || farY < -(1 << 30) || farY > (1 << 30)) {
-        // Steps of an alignment far from any sensible one: each position on its own.
-        int32_t count = 0;
-        for (int64_t i = 0, px = x, py = y; i < n; ++i, px += stepX, py += stepY)
-            if (px >= 0 && px < kEndX && py >= 0 && py < kEndY)
-                count += static_cast<int32_t>((rowMask[px >> 19] >> (py >> 19)) & 1u);
-        return count;
-    }
-    const int32_t lastX = static_cast<int32_t>(farX), lastY = static_cast<int32_t>(farY);
-    // Both ends beyond the same edge: so is all between.
-    if ((x < 0 && lastX < 0) || (x >= kEndX && lastX >= kEndX) || (y < 0 && lastY < 0) ||
-        (y >= kEndY && lastY >= kEndY))
-        return 0;
-    auto inside = [&](int i) {
-        return static_cast<uint32_t>(x + i * stepX) < static_cast<uint32_t>(kEndX) &&
-               static_cast<uint32_t>(y + i * stepY) < static_cast<uint32_t>(kEndY);
-    };
-    int first = 0;
-    while (first < n && !inside(first))
-        ++first;
-    if (first == n)
-        return 0;
-    int last = n - 1;
-    while (!inside(last))
-        --last;
-    return occupied_under_stretch(rowMask, x, y, stepX, stepY, first, last);
-}
-
-// 64 for every occupied view cell whose centre falls on an occupied probe cell. The view's
-// cells come as runs of columns within a row; along a run the position steps in 16.16 fixed
-// point (about 1/4000 pixel over a whole row), rounded half up to the probe's pixel.
-int32_t overlap_area(const MA_SetData& view, const MA_SetData& probe, const Frame& f)
-{
-    constexpr double kOne = 65536.0;
-    const int32_t stepX = matcher::round_half_up(8.0 * f.t12 * kOne);
-    const int32_t stepY = matcher::round_half_up(8.0 * f.t22 * kOne);
-    int32_t cells = 0;
-    for (int k = 0; k < view.runCount; ++k) {
-        const double rx = view.runRow[k] * 8 + 4 - f.vx;
-        const double ry = view.runFirst[k] * 8 + 4 - f.vy;
-        const double sx = f.t11 * rx + f.t12 * ry + f.px;
-        const double sy = f.t21 * rx + f.t22 * ry + f.py;
-        // A run is at most 32 cells (under 300 pixels) long: one that starts this far out
-        // never reaches the grid, and the fixed-point positions stay in range.
-        if (sx < -1000.0 || sx > 1400.0 || sy < -1000.0 || sy > 1250.0)
-            continue;
-        const int32_t x = matcher::round_half_up((sx + 0.5) * kOne);
-        const int32_t y = matcher::round_half_up((sy + 0.5) * kOne);
-        cells += occupied_under_run(probe.rowMask, x, y, stepX, stepY, view.runLast[k] - view.runFirst[k] + 1);
-    }
-    return cells * 64;
-}
-
 // Overlap lists of both sides. `mappedX/Y` are the view minutiae in the probe frame
 // relative to the probe seed; the seeds are always taken. Returns the seeds' positions.
 void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* mappedX, const int32_t* mappedY,
@@ -201,16 +105,12 @@ void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* m
     }
 }
 
-struct Trial {
-    bool aligned;
-    float quickScore;
-    MA_Matrix matrix;
-};
+} // namespace
 
-int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
-                        int32_t stage, Trial* trial)
+int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
+                            int32_t stage, MC_SeedAlignment* trial)
 {
-    trial->aligned = false;
+    *trial = MC_SeedAlignment{};
     trial->matrix = kIdentity;
     if (stage != 1 && stage != 2)
         return MC_E_INVALIDARG;
@@ -227,7 +127,7 @@ int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const 
     if (std::fabs(rotation * 180.0 / matcher::kPi) > s.maxSeedRotationDeg)
         return 0;
     const Frame seedFrame = make_frame(view, probe, vs, ps, rotation, kIdentity);
-    const int32_t area = overlap_area(view, probe, seedFrame);
+    const int32_t area = AL_overlapArea(view, probe, vs, ps, rotation, kIdentity);
     const double fraction = s.minOverlapFraction;
     if (area <= 0 || area < s.minOverlapArea || area < fraction * 64.0 * view.occupiedCells ||
         area < fraction * 64.0 * probe.occupiedCells)
@@ -302,20 +202,25 @@ int32_t align_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const 
         return hr;
     trial->aligned = true;
     trial->matrix = matrix;
+    trial->area = area;
+    trial->pairs = pairs;
+    trial->viewOverlap = ws->viewList[best].count;
+    trial->probeOverlap = ws->probeList[best].count;
     return 0;
 }
 
-void clear_alignment(MC_AlignmentRecord* a)
+
+void MC_intClearAlignmentRecord(MC_AlignmentRecord* a)
 {
     std::memset(a, 0, sizeof *a);
     a->viewSeed = -1;
     a->probeSeed = -1;
     a->matrix = kIdentity;
-    for (int k = 0; k < matcher::kMaxMinutiae; ++k)
+    for (int k = 0; k < matcher::kMaxMinutiae; ++k) {
         a->pairs[k] = -1;
+        a->viewCost[k] = -1;
+    }
 }
-
-} // namespace
 
 void MC_intClearMatchResult(MC_MatchResult* result)
 {
@@ -337,7 +242,7 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
         return MC_E_INTERNAL;
     MC_intClearMatchResult(result);
     if (alignment)
-        clear_alignment(alignment);
+        MC_intClearAlignmentRecord(alignment);
     const MA_SetData& view = ws->view;
     const MA_SetData& probe = ws->probe;
     if (viewSeed < 0 || viewSeed >= view.count || probeSeed < 0 || probeSeed >= probe.count)
@@ -347,7 +252,7 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
     AL_rotateMinutiae(ws, viewSeed, rotation);
     AL_transformMinutiae(matrix, view.count, ws->rotatedX, ws->rotatedY, ws->mappedX, ws->mappedY);
     const Frame f = make_frame(view, probe, viewSeed, probeSeed, rotation, matrix);
-    const int32_t area = overlap_area(view, probe, f);
+    const int32_t area = AL_overlapArea(view, probe, viewSeed, probeSeed, rotation, matrix);
     if (area <= 0)
         return 0;
     int32_t viewSeedPos, probeSeedPos;
@@ -356,8 +261,9 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
     build_overlap_lists(ws, f, ws->mappedX, ws->mappedY, viewSeed, probeSeed, &vl, &pl, &viewSeedPos,
                         &probeSeedPos);
     MA_PairList& pairs = ws->pairList[0];
+    int32_t costs[matcher::kMaxMinutiae];
     int32_t hr = AL_pairMinutiae(pl, vl, probeSeedPos, viewSeedPos, s.distanceTolerance,
-                                 s.angleToleranceDeg, &pairs);
+                                 s.angleToleranceDeg, &pairs, alignment ? costs : nullptr);
     if (hr < 0)
         return hr;
     float score = 0.0f;
@@ -392,8 +298,10 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
         alignment->pairCount = pairs.count;
         alignment->viewOverlap = vl.count;
         alignment->probeOverlap = pl.count;
-        for (int k = 0; k < pairs.count; ++k)
+        for (int k = 0; k < pairs.count; ++k) {
             alignment->pairs[vl.index[pairs.view[k]]] = pl.index[pairs.probe[k]];
+            alignment->viewCost[vl.index[pairs.view[k]]] = costs[k];
+        }
     }
     return 0;
 }
@@ -403,7 +311,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
                                   int32_t stage, float stopThreshold)
 {
     MC_intClearMatchResult(result);
-    clear_alignment(&ws->bestAlignment);
+    MC_intClearAlignmentRecord(&ws->bestAlignment);
     bool aligned = false;
     bool scored = false;
     MC_MatchResult trialResult;
@@ -412,8 +320,8 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         const MC_Seed& seed = ws->seeds[k];
         if (seed.probe < 0)
             continue;
-        Trial trial;
-        int32_t hr = align_from_seed(ws, s, seed, learned, stage, &trial);
+        MC_SeedAlignment trial;
+        int32_t hr = MC_intAlignFromSeed(ws, s, seed, learned, stage, &trial);
         if (hr < 0)
             return hr;
         if (!trial.aligned)

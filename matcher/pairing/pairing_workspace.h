@@ -97,6 +97,7 @@ struct MC_AlignmentRecord {
     MA_Matrix matrix;                      // applied after the seed rotation, relative to the seeds
     int32_t pairCount, viewOverlap, probeOverlap;
     int32_t pairs[matcher::kMaxMinutiae];  // per view minutia: its probe partner, or -1
+    int32_t viewCost[matcher::kMaxMinutiae];  // per view minutia: the view-side cost of its pair, or -1
 };
 
 // The tolerances and switches a comparison reads, taken from the context's active settings.

@@ -130,11 +130,7 @@ mc_result MC_intVerifyView(MC_Context& context, int32_t kind, int32_t stageMode,
                 return e;
         }
     } else if (alignment) {
-        *alignment = MC_AlignmentRecord{};
-        alignment->viewSeed = alignment->probeSeed = -1;
-        alignment->matrix = MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f};
-        for (int32_t& p : alignment->pairs)
-            p = -1;
+        MC_intClearAlignmentRecord(alignment);
     }
     if (learned)
         learn(scalars, kind, *result, learned, learnFlag);

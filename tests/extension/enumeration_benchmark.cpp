@@ -5,6 +5,7 @@
 //   enumeration_benchmark [rounds]
 #include "include_extension/Controls.h"
 
+#include "tests/extension/generated_pages.h"
 #include "tests/ie_standin/page_model.h"
 
 #include <windows.h>
@@ -16,27 +17,6 @@
 #include <string>
 
 namespace {
-
-// A page of count controls in table rows with a label cell each: text fields, every fourth a
-// password, every fifth a check box, every seventh a list of three options.
-std::string generated_page(int count)
-{
-    std::string html = "<html><body><form name=login action=/go><table>";
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        html += "<tr><td>Field " + n + ":</td><td>";
-        if (i % 7 == 6)
-            html += "<select name=s" + n + "><option>a<option selected>b<option>c</select>";
-        else if (i % 5 == 4)
-            html += "<input type=checkbox id=c" + n + " name=c" + n + "> Remember " + n;
-        else if (i % 4 == 3)
-            html += "<input type=password id=p" + n + " name=p" + n + ">";
-        else
-            html += "<input type=text id=t" + n + " name=t" + n + " value=v" + n + ">";
-        html += "</td></tr>";
-    }
-    return html + "</table><input type=submit value=Go></form></body></html>";
-}
 
 template <class Work>
 double best_microseconds(int rounds, int repeats, Work&& work)
@@ -62,7 +42,7 @@ int main(int argc, char** argv)
     for (int count : { 10, 100, 1000 }) {
         ie_standin::page_options options;
         options.url = L"https://bank.example/login";
-        auto page = ie_standin::parse_page(generated_page(count), options);
+        auto page = ie_standin::parse_page(generated_login_page(count), options);
         IHTMLDocument2* document = static_cast<IHTMLDocument2*>(page.get());
         const int repeats = std::max(1, 2000 / count);
         std::size_t found = 0;

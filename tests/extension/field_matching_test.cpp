@@ -156,3 +156,34 @@ TEST_F(PageTest, ButtonFieldsAreSkippedWithATrace)
     EXPECT_EQ(std::vector<std::wstring>{ L"'`I01`'IE field skipped: <button>, useit = 1, isbtn = 1, path = [sid]0.1..." },
               lines);
 }
+
+TEST_F(PageTest, FindingAControlAgreesWithTheMatchingRuleForEveryField)
+{
+    // Equal full names, controls without a name (whose full name ends with '.'), and the same id
+    // in several forms and outside any form, in both orders.
+    auto d = page("<form name=a><input id=u1 name=user><input id=u1><input id=u1 name=user><input id=p name=x>"
+                  "</form><form name=b><input id=u1><input id=u1 name=user><input name=solo></form>"
+                  "<input id=u1 name=user><input id=u1><input id=z.y name=w.v>");
+    iecontrols list(doc2(d.get()));
+    ASSERT_EQ(10u, list.controls.size());
+    form_builder b;
+    for (const char* name : { "a.u1.user", "a.u1.", "a.u1", "a.p.x", "a.p.", "b.u1.", "b.u1.user", "b..solo",
+                              "b..", ".u1.user", ".u1.", ".z_y.w_v", ".z_y.", "c.u1.", "a..", "" })
+        b.field(name);
+    b.field("a.u1.user", fieldtype_edit, true, "#hv#<;)lid=");
+    const nametable_t names = b.names();
+    for (const field_t& field : b.form.fields) {
+        // The rule, control by control, in list order.
+        const ffcontrol* expected = nullptr;
+        for (const ffcontrol& control : list.controls)
+            if (control_matches_field(list.nametable, field, control, names)) {
+                expected = &control;
+                break;
+            }
+        EXPECT_EQ(expected, list.findcontrol(field, names)) << field.path_ext;
+    }
+    // A few of them, spelled out.
+    EXPECT_EQ(&list.controls[0], list.findcontrol(b.form.fields[1], names));   // a.u1. : the first of a.u1
+    EXPECT_EQ(&list.controls[4], list.findcontrol(b.form.fields[5], names));   // b.u1. : the one without a name
+    EXPECT_EQ(&list.controls[7], list.findcontrol(b.form.fields[16], names));  // any form: outside all forms
+}

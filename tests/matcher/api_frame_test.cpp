@@ -44,6 +44,9 @@ TEST_F(frame, EveryExportTestsTheInitCount)
     for (const auto& [name, call] : hvmc)
         EXPECT_EQ(static_cast<uint32_t>(call()), 0x85BA0001u) << name;
     EXPECT_EQ(handle, 0);
+    // The init count comes before the handle's place is looked at.
+    EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_createContext(nullptr)), 0x85BA0001u);
+    EXPECT_EQ(dll.MC_createContext(nullptr), -1);
     EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_terminate()), 0x45BA0001u);
     // These three do not need the library.
     EXPECT_EQ(dll.HVMC_getRealFeaturesLen(item), 5);

@@ -2,6 +2,7 @@
 // must hold, and how bad records are refused. The handle stays valid when that step fails.
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "api_fixture.h"
@@ -65,6 +66,14 @@ TEST_F(registry_config, CreatingAContextReadsEverySetting)
         {"a distance tolerance of 0", [](matcher_registry& r) { r.set_float("MC_18", 0.0f); }, 0x85BA0009},
         {"a negative overlap bound", [](matcher_registry& r) { r.set_float("MC_24", -0.1f); }, 0x85BA0009},
         {"a level divisor of 0", [](matcher_registry& r) { r.set_int("MC_31", 0); }, 0x85BA0009},
+        {"a security level above 1", [](matcher_registry& r) { r.set_float("MC_30", 1e30f); }, 0x85BA0009},
+        {"a security level of exactly 1", [](matcher_registry& r) { r.set_float("MC_30", 1.0f); }, 0},
+        {"an infinite structure radius",
+         [](matcher_registry& r) { r.set_float("MC_16", std::numeric_limits<float>::infinity()); }, 0x85BA0009},
+        {"a transform tolerance of 1e6", [](matcher_registry& r) { r.set_float("MC_13", 1e6f); }, 0x85BA0009},
+        {"a learning rate above 1", [](matcher_registry& r) { r.set_float("MC_11", 1.5f); }, 0x85BA0009},
+        {"a learning table value above 1",
+         [](matcher_registry& r) { r.set_map("MC_PP5", "2 0 0 0, 0 0 0 0, 0 0 0 0, 0 0 0 0"); }, 0x85BA0009},
         {"a map value of exactly 8 bytes", [](matcher_registry& r) { r.set_raw("MC_P1", {'M', 'C', '_', 'P', '1', 0, 0, 0}); },
          0x8007054F},
         {"a map text with a comma not followed by a blank",

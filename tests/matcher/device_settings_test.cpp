@@ -66,9 +66,11 @@ TEST_F(device_settings, APerDeviceKeyFirstThenTheToolkitKey)
     registry->set_map("MC_P1", "90 0.0001, -10 50", 0x1A);
     EXPECT_EQ(static_cast<uint32_t>(MC_applyDeviceSettings(*context, 0x1A)), 0x80040152u);  // toolkit key empty
 
-    for (const char* name : {"MC_4", "MC_5", "MC_8", "MC_11", "MC_20", "MC_21", "MC_22", "MC_23", "MC_24", "MC_13",
-                             "MC_14", "MC_15", "MC_16", "MC_17", "MC_18", "MC_19", "MC_29", "MC_30"})
+    for (const char* name : {"MC_4", "MC_5", "MC_8", "MC_21", "MC_22", "MC_23", "MC_14", "MC_15", "MC_16", "MC_17",
+                             "MC_18", "MC_19", "MC_29"})
         registry->set_float(name, 2.0f, matcher_registry::toolkit);
+    for (const char* name : {"MC_11", "MC_20", "MC_24", "MC_13"})  // fractions
+        registry->set_float(name, 0.5f, matcher_registry::toolkit);
     for (const char* name : {"MC_9", "MC_10", "MC_12", "MC_26", "MC_31", "MC_32", "MC_33", "MC_34"})
         registry->set_int(name, 1, matcher_registry::toolkit);
     for (const char* name : {"MC_P1", "MC_P4", "MC_P4S", "MC_PP5"})
@@ -109,6 +111,15 @@ TEST_F(device_settings, SettingsAppliedSoFarStayWhenARecordIsBad)
     registry->set_float("MC_16", -1.0f);  // after MC_8 in table order
     EXPECT_EQ(static_cast<uint32_t>(MC_applyDeviceSettings(*context, 0)), 0x85BA0009u);
     EXPECT_FLOAT_EQ(context->active_scalars.MC_8, 42.0f);
+}
+
+TEST_F(device_settings, ALearningTableOutsideTheUnitIntervalIsRefusedAndNotApplied)
+{
+    float before[MC_LEARNING_CELLS];
+    std::memcpy(before, context->active_maps.MC_PP5, sizeof before);
+    registry->set_map("MC_PP5", "0.306 0.227 0.183 0.175, 0 0.63 0.479 0.353, 0 0 0.759 0.634, 0 0 0 1.5");
+    EXPECT_EQ(static_cast<uint32_t>(MC_applyDeviceSettings(*context, 0)), 0x85BA0009u);
+    EXPECT_EQ(std::memcmp(before, context->active_maps.MC_PP5, sizeof before), 0);
 }
 
 TEST_F(device_settings, AnAbsentLearningTableIsMarkedMissing)

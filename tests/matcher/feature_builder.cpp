@@ -284,7 +284,7 @@ bytes feature_builder::xtea_item(const uint8_t (&iv)[8]) const
     return item;
 }
 
-bytes template_chain(std::initializer_list<bytes> items)
+bytes template_chain(const std::vector<bytes>& items)
 {
     bytes out;
     size_t i = 0;

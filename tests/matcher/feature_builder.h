@@ -73,6 +73,7 @@ private:
 // The exact occupancy-map encoding (row step 1) of a 200-byte grid.
 bytes encode_occupancy_exact(const uint8_t (&grid)[200]);
 // A template: items end to end, the continuation flag on all but the last.
-bytes template_chain(std::initializer_list<bytes> items);
+bytes template_chain(const std::vector<bytes>& items);
+inline bytes template_chain(std::initializer_list<bytes> items) { return template_chain(std::vector<bytes>(items)); }
 // Payload length field of the item at `offset`.
 uint16_t item_length_at(const bytes& item, size_t offset = 0);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "matcher/configuration/context_settings.h"
@@ -109,34 +110,95 @@ TEST(ContextSettings, OverrideArea)
     EXPECT_EQ(r, MC_E_OUTOFMEMORY);
 }
 
-TEST(ContextSettings, UnsoundRegistryValues)
+// The range every setting read from the registry must lie in: the edges themselves, the
+// nearest values beyond them, and values that are not finite.
+TEST(ContextSettings, RegistryValuesOutsideTheirRangesAreRefused)
 {
-    struct value_case {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto below = [](float v) { return std::nextafter(v, -1e30f); };
+    const auto above = [](float v) { return std::nextafter(v, 1e30f); };
+    struct real_case {
         const char* name;
-        float f;
-        int32_t i;
-        bool is_float;
+        float value;
         bool sound;
     };
-    const value_case cases[] = {
-        {"MC_18", 0.0f, 0, true, false},  {"MC_18", 6.0f, 0, true, true},   {"MC_19", -1.0f, 0, true, false},
-        {"MC_31", 0, 0, false, false},    {"MC_31", 0, 1, false, true},     {"MC_16", -60, 0, true, false},
-        {"MC_22", -1, 0, true, false},    {"MC_24", 0.35f, 0, true, true},  {"MC_30", 0, 0, true, false},
-        {"MC_13", std::nanf(""), 0, true, false}, {"MC_4", -99.99f, 0, true, true}, {"MC_8", -5, 0, true, true},
+    const real_case reals[] = {
+        // Score bounds: any finite value.
+        {"MC_4", -99.99f, true}, {"MC_4", -1e30f, true}, {"MC_4", -inf, false}, {"MC_5", nan, false},
+        {"MC_8", 50.0f, true},   {"MC_8", 3e38f, true},  {"MC_8", inf, false},
+        // Fractions in [0, 1].
+        {"MC_11", 0.0f, true}, {"MC_11", 1.0f, true}, {"MC_11", below(0.0f), false}, {"MC_11", above(1.0f), false},
+        {"MC_20", 0.0f, true}, {"MC_20", 1.0f, true}, {"MC_20", above(1.0f), false}, {"MC_20", -0.5f, false},
+        {"MC_24", 0.0f, true}, {"MC_24", 1.0f, true}, {"MC_24", above(1.0f), false}, {"MC_24", -0.1f, false},
+        // The smallest seed vote: at least 0, finite.
+        {"MC_21", 0.0f, true}, {"MC_21", 1e30f, true}, {"MC_21", below(0.0f), false}, {"MC_21", inf, false},
+        // The largest seed rotation, degrees.
+        {"MC_22", 0.0f, true}, {"MC_22", 360.0f, true}, {"MC_22", above(360.0f), false}, {"MC_22", -1.0f, false},
+        // The smallest overlap area: at most the whole grid.
+        {"MC_23", 0.0f, true}, {"MC_23", 102400.0f, true}, {"MC_23", above(102400.0f), false},
+        {"MC_23", -64.0f, false},
+        // The transform tolerance: [0, 1).
+        {"MC_13", 0.0f, true}, {"MC_13", below(1.0f), true}, {"MC_13", 1.0f, false}, {"MC_13", 1e6f, false},
+        {"MC_13", nan, false},
+        // Carried settings: finite.
+        {"MC_14", 1e30f, true}, {"MC_15", -inf, false}, {"MC_17", nan, false},
+        // The structure radius.
+        {"MC_16", 1.0f, true}, {"MC_16", below(1.0f), false}, {"MC_16", 1000.0f, true},
+        {"MC_16", above(1000.0f), false}, {"MC_16", inf, false}, {"MC_16", -60.0f, false},
+        // The pairing tolerances.
+        {"MC_18", 0.5f, true}, {"MC_18", below(0.5f), false}, {"MC_18", 0.0f, false}, {"MC_18", 1000.0f, true},
+        {"MC_18", above(1000.0f), false},
+        {"MC_19", 0.5f, true}, {"MC_19", below(0.5f), false}, {"MC_19", 180.0f, true}, {"MC_19", above(180.0f), false},
+        // The undecided bound of the early decision, percent.
+        {"MC_29", 0.0f, true}, {"MC_29", 100.0f, true}, {"MC_29", above(100.0f), false}, {"MC_29", -1.0f, false},
+        // The security level: (0, 1].
+        {"MC_30", 0.0f, false}, {"MC_30", 1e-30f, true}, {"MC_30", 1.0f, true}, {"MC_30", above(1.0f), false},
+        {"MC_30", 1e30f, false}, {"MC_30", nan, false},
     };
-    for (const value_case& c : cases) {
-        const MC_ScalarSettingInfo* info = nullptr;
+    struct int_case {
+        const char* name;
+        int32_t value;
+        bool sound;
+    };
+    const int_case ints[] = {
+        {"MC_31", 0, false}, {"MC_31", -1, false}, {"MC_31", 1, true}, {"MC_31", 2147483647, true},
+        // Switches take any value; MC_32 and MC_33 are checked where they are used.
+        {"MC_9", -5, true}, {"MC_10", 7, true}, {"MC_12", 0, true}, {"MC_26", 2, true}, {"MC_32", 3, true},
+        {"MC_33", 2, true}, {"MC_34", -1, true},
+    };
+    auto info_of = [](const char* name) -> const MC_ScalarSettingInfo* {
         for (const MC_ScalarSettingInfo& s : MC_builtinScalarSettings)
-            if (std::strcmp(s.name, c.name) == 0)
-                info = &s;
+            if (std::strcmp(s.name, name) == 0)
+                return &s;
+        return nullptr;
+    };
+    for (const real_case& c : reals) {
+        const MC_ScalarSettingInfo* info = info_of(c.name);
         ASSERT_NE(info, nullptr) << c.name;
         uint32_t raw;
-        if (c.is_float)
-            std::memcpy(&raw, &c.f, 4);
-        else
-            std::memcpy(&raw, &c.i, 4);
-        EXPECT_EQ(MC_isSoundSettingValue(*info, raw), c.sound) << c.name << " " << c.f << " " << c.i;
+        std::memcpy(&raw, &c.value, 4);
+        EXPECT_EQ(MC_isSoundSettingValue(*info, raw), c.sound) << c.name << " " << c.value;
     }
+    for (const int_case& c : ints) {
+        const MC_ScalarSettingInfo* info = info_of(c.name);
+        ASSERT_NE(info, nullptr) << c.name;
+        EXPECT_EQ(MC_isSoundSettingValue(*info, static_cast<uint32_t>(c.value)), c.sound) << c.name << " " << c.value;
+    }
+}
+
+TEST(ContextSettings, LearningTableCellsLieInTheUnitInterval)
+{
+    float table[MC_LEARNING_CELLS] = {0.306f, 0.227f, 0.183f, 0.175f, 0, 0.63f, 0.479f, 0.353f,
+                                      0,      0,      0.759f, 0.634f, 0, 0,     0,      1.0f};
+    EXPECT_TRUE(MC_isSoundLearningTable(table));
+    table[MC_LEARNING_MISSING_CELL] = -1.0f;  // the missing marker
+    EXPECT_TRUE(MC_isSoundLearningTable(table));
+    table[0] = -1.0f;                         // elsewhere it is a bad value
+    EXPECT_FALSE(MC_isSoundLearningTable(table));
+    table[0] = 0.5f;
+    table[15] = std::nextafter(1.0f, 2.0f);
+    EXPECT_FALSE(MC_isSoundLearningTable(table));
 }
 
 TEST(RegistryRecords, ScalarAndMapRecords)

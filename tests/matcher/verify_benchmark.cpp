@@ -26,18 +26,6 @@ struct pair_set {
     double minutiae = 0;  // average per probe
 };
 
-bytes chain_of(const std::vector<bytes>& items)
-{
-    bytes chain;
-    for (size_t i = 0; i < items.size(); ++i) {
-        bytes item = items[i];
-        if (i + 1 < items.size())
-            item[1] = static_cast<uint8_t>(item[1] | 0x10);
-        chain.insert(chain.end(), item.begin(), item.end());
-    }
-    return chain;
-}
-
 bytes item_of(const finger& f, const capture& c, int32_t purpose, int* count = nullptr)
 {
     feature_options o;
@@ -64,7 +52,7 @@ void add_pair(pair_set& set, const finger& templ_finger, const finger& probe_fin
         }
         items.push_back(item_of(templ_finger, c, 1));
     }
-    set.templates.push_back(chain_of(items));
+    set.templates.push_back(template_chain(items));
     capture p = window;
     p.rotation_deg = probe_change.rotation_deg;
     p.dx = probe_change.dx;

@@ -100,4 +100,18 @@ TEST_F(verify_levels, level_from_the_registry_holds_until_the_caller_sets_one)
     EXPECT_EQ(verify(templ, probe).verified, 1);
 }
 
+TEST_F(verify_levels, registry_level_above_one_is_refused_and_verifies_nothing)
+{
+    // A level of 1e30 percent would accept any probe; the record is corrupt instead.
+    registry.set_float("MC_30", 1e30f);
+    ASSERT_EQ(dll.HVMC_closeContext(handle), 0);
+    handle = 0;
+    EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_createContext(&handle)), 0x85BA0009u);
+    ASSERT_NE(handle, 0);
+    const bytes unrelated = probe_item(make_finger(42, 60, 460, 320), {});
+    const verify_outcome o = verify(templ, unrelated);
+    EXPECT_EQ(static_cast<uint32_t>(o.result), 0x85BA0009u);
+    EXPECT_EQ(o.verified, 0);
+}
+
 }  // namespace

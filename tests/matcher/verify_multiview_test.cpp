@@ -28,19 +28,7 @@ protected:
             c.seed = 50 + first_view + i;
             items.push_back(view_item(f, c, o));
         }
-        return chain_of(items);
-    }
-
-    static bytes chain_of(const std::vector<bytes>& items)
-    {
-        bytes chain;
-        for (size_t i = 0; i < items.size(); ++i) {
-            bytes item = items[i];
-            if (i + 1 < items.size())
-                item[1] = static_cast<uint8_t>(item[1] | 0x10);  // continuation flag 0x1000
-            chain.insert(chain.end(), item.begin(), item.end());
-        }
-        return chain;
+        return template_chain(items);
     }
 
     static bytes probe_of(const finger& f, unsigned seed, feature_options o = {})
@@ -91,7 +79,7 @@ TEST_F(verify_multiview, a_strong_first_view_decides_early)
         lone.purpose(1).add(100 + 10 * k, 100, 20);
         items.push_back(lone.plain_item());
     }
-    bytes templ = chain_of(items);
+    bytes templ = template_chain(items);
     const bytes probe = probe_item(f, c);
 
     const verify_outcome early = verify(templ, probe);
@@ -173,7 +161,7 @@ TEST_F(verify_multiview, first_view_only_setting_decides_on_the_one_view_map)
     items.push_back(view_item(f, c));
     for (unsigned k = 1; k <= 2; ++k)
         items.push_back(view_item(finger_of(360 + k), c));
-    bytes templ = chain_of(items);
+    bytes templ = template_chain(items);
     bytes one = view_item(f, c);
     const bytes probe = probe_of(f, 6);
     const verify_outcome three = verify(templ, probe);

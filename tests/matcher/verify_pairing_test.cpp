@@ -86,6 +86,17 @@ void random_map(draws& d, uint8_t (&map)[PF_MAP_BYTES])
                 PF_setMapCell(map, r, c);
 }
 
+// The local structures of both sets and their votes, the fast way.
+void vote(context_holder& h, const MA_MatchSettings& s, const PF_FeatureRecord& probe, const PF_FeatureRecord& view)
+{
+    MC_MatchWorkspace& ws = h.ws();
+    MA_intLoadSet(probe, &ws.probe);
+    MA_intLoadSet(view, &ws.view);
+    ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
+    ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
+    ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+}
+
 // Step 2 of the votes as it reads, one structure pair at a time.
 void plain_votes(const MC_MatchWorkspace& ws, const MC_LookupTables& t, double (*votes)[matcher::kMaxMinutiae])
 {
@@ -162,17 +173,80 @@ TEST(verify_pairing, vote_table_is_the_sum_over_structure_pairs_bit_for_bit)
                     view.minutiae[i].x += d.below(3) - 1;
                     view.minutiae[i].y += d.below(3) - 1;
                 }
-        MA_intLoadSet(probe, &ws.probe);
-        MA_intLoadSet(view, &ws.view);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.probe, 0, &ws.probeStructureCount, ws.probeStructures), 0);
-        ASSERT_EQ(MA_intBuildLocalStructures(&ws, s, ws.view, 0, &ws.viewStructureCount, ws.viewStructures), 0);
-        ASSERT_EQ(MA_intPairLocalStructures(&ws, s, h.context->lookup), 0);
+        ASSERT_NO_FATAL_FAILURE(vote(h, s, probe, view));
         plain_votes(ws, h.context->lookup, plain);
         EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
         for (int i = 0; i < matcher::kMaxMinutiae * matcher::kMaxMinutiae; ++i)
             voted += expected[i] != 0.0;
     }
     EXPECT_GT(voted, 150 * 200);  // the sets voted plenty, so the tables were compared
+}
+
+// The votes of MC_10 != 0 as they read: each structure pair's vote is the chance score of its
+// neighbours paired under the tolerances (each probe neighbour with the first free view
+// neighbour within them), over the area pi MC_16^2 (whole units) with the learned value 0.7.
+void plain_chance_votes(const MC_MatchWorkspace& ws, const MA_MatchSettings& s,
+                        double (*votes)[matcher::kMaxMinutiae])
+{
+    std::memset(votes, 0, sizeof(double) * matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    const int32_t area = static_cast<int32_t>(matcher::kPi * s.structureRadius * s.structureRadius);
+    const double tol = s.distanceTolerance;
+    for (int vi = 0; vi < ws.viewStructureCount; ++vi) {
+        const MA_LocalStructure& V = ws.viewStructures[vi];
+        for (int ri = 0; ri < ws.probeStructureCount; ++ri) {
+            const MA_LocalStructure& R = ws.probeStructures[ri];
+            if (V.count == 0 || R.count == 0)
+                continue;
+            bool taken[matcher::kMaxMinutiae] = {};
+            int32_t pairs = 0;
+            for (int q = 0; q < R.count; ++q) {
+                for (int k = 0; k < V.count; ++k) {
+                    const double du = R.neighbours[q].u - V.neighbours[k].u;
+                    const double dv = R.neighbours[q].v - V.neighbours[k].v;
+                    if (taken[k] || std::fabs(du) > tol || std::fabs(dv) > tol || du * du + dv * dv > tol * tol)
+                        continue;
+                    if (!(std::cos((R.neighbours[q].a - V.neighbours[k].a) / 100.0) >
+                          std::cos(s.angleToleranceDeg * matcher::kPi / 180.0)))
+                        continue;
+                    taken[k] = true;
+                    ++pairs;
+                    break;
+                }
+            }
+            float score = 0;
+            ASSERT_EQ(AL_scoreCorrespondences(s.distanceTolerance, s.angleToleranceDeg, pairs, V.count, R.count, area,
+                                              0.7f, &score),
+                      0);
+            votes[R.centre][V.centre] = score;
+        }
+    }
+}
+
+TEST(verify_pairing, chance_score_votes_pair_the_neighbours_of_each_structure_pair)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    MA_MatchSettings s = h.settings();
+    s.voteMethod = 1;
+    std::vector<double> expected(matcher::kMaxMinutiae * matcher::kMaxMinutiae);
+    auto* plain = reinterpret_cast<double(*)[matcher::kMaxMinutiae]>(expected.data());
+    draws d(23);
+    int positive = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 200, layout::flow, false);
+        PF_FeatureRecord view = probe;
+        for (int i = 0; i < view.count; ++i) {
+            view.minutiae[i].x += d.below(5) - 2;
+            view.minutiae[i].y += d.below(5) - 2;
+        }
+        ASSERT_NO_FATAL_FAILURE(vote(h, s, probe, view));
+        plain_chance_votes(ws, s, plain);
+        EXPECT_EQ(std::memcmp(ws.votes, plain, sizeof ws.votes), 0);
+        for (double v : expected)
+            positive += v > 0;
+    }
+    EXPECT_GT(positive, 30 * 20);  // many structure pairs matched, so the votes were compared
 }
 
 // Step 6a as it reads: for each probe minutia in order, the first free view minutia in order
@@ -213,8 +287,8 @@ void plain_pairs(const MA_OverlapList& probe, const MA_OverlapList& view, int pr
 }
 
 // Positions within `spread` around 0 and a few directions, so that many minutiae lie within the
-// tolerances of several others.
-void random_list(draws& d, int count, int spread, MA_OverlapList* list)
+// tolerances of several others; `angles` receives the directions.
+void random_list(draws& d, int count, int spread, MA_OverlapList* list, double* angles)
 {
     list->count = count;
     for (int i = 0; i < count; ++i) {
@@ -223,10 +297,20 @@ void random_list(draws& d, int count, int spread, MA_OverlapList* list)
         list->y[i] = d.below(spread) - spread / 2;
         if (d.below(20) == 0)
             list->x[i] += 600 + d.below(4000);  // far out along x (a seed may lie anywhere)
-        const double a = d.below(3) * 0.1;
-        list->cosAngle[i] = std::cos(a);
-        list->sinAngle[i] = std::sin(a);
+        angles[i] = d.below(3) * 0.1 + d.below(2) * 0.0123;
+        list->cosAngle[i] = std::cos(angles[i]);
+        list->sinAngle[i] = std::sin(angles[i]);
     }
+}
+
+// The view-side cost of a pair as it reads: squared distance + the integer part of
+// 1182 sin^2(angle difference).
+int32_t plain_view_cost(const MA_OverlapList& probe, const double* probeAngles, int p, const MA_OverlapList& view,
+                        const double* viewAngles, int v)
+{
+    const int32_t dx = probe.x[p] - view.x[v], dy = probe.y[p] - view.y[v];
+    const double s = std::sin(probeAngles[p] - viewAngles[v]);
+    return dx * dx + dy * dy + static_cast<int32_t>(1182.0 * s * s);
 }
 
 TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
@@ -237,29 +321,67 @@ TEST(verify_pairing, greedy_pairing_takes_the_first_free_view_minutia_in_order)
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         MA_OverlapList probe, view;
+        double probeAngles[matcher::kMaxOverlap], viewAngles[matcher::kMaxOverlap];
         const int spread = round % 3 == 0 ? 400 : (round % 3 == 1 ? 100 : 40);  // crowded: many candidates
-        random_list(d, d.below(77), spread, &probe);
-        random_list(d, d.below(77), spread, &view);
+        random_list(d, d.below(77), spread, &probe, probeAngles);
+        random_list(d, d.below(77), spread, &view, viewAngles);
         const int probeSeed = probe.count ? d.below(probe.count + 1) - 1 : -1;
         const int viewSeed = view.count ? d.below(view.count + 1) - 1 : -1;
         const float* t = kTolerances[round % 5];
         MA_PairList fast, plain;
-        ASSERT_EQ(AL_pairMinutiae(probe, view, probeSeed, viewSeed, t[0], t[1], &fast), 0);
+        int32_t costs[matcher::kMaxMinutiae];
+        ASSERT_EQ(AL_pairMinutiae(probe, view, probeSeed, viewSeed, t[0], t[1], &fast, costs), 0);
         plain_pairs(probe, view, probeSeed, viewSeed, t[0], t[1], &plain);
         ASSERT_EQ(fast.count, plain.count);
         paired += plain.count;
         for (int k = 0; k < plain.count; ++k) {
             EXPECT_EQ(fast.probe[k], plain.probe[k]);
             EXPECT_EQ(fast.view[k], plain.view[k]);
+            EXPECT_EQ(costs[k], plain_view_cost(probe, probeAngles, plain.probe[k], view, viewAngles, plain.view[k]));
         }
     }
     EXPECT_GT(paired, 400 * 5);  // the lists paired plenty, so the pairs were compared
 }
 
-// The overlap area of an alignment cell by cell: each occupied view cell's centre, relative to
-// the view seed, turned by the seed rotation and the matrix, stepped along its run in 16.16
-// fixed point from the run's first cell, counted when it falls inside the grid on an occupied
-// probe cell.
+TEST(verify_pairing, view_side_cost_is_squared_distance_and_1182_sin_squared)
+{
+    const double degree = matcher::kPi / 180.0;
+    struct cost_case {
+        int px, py;
+        double probeDeg;
+        int vx, vy;
+        double viewDeg;
+        int32_t cost;
+    } const kCases[] = {
+        {3, 4, 10, 0, 0, 0, 60},        // 25 + 1182 sin^2(10 deg) = 25 + 35.64
+        {1, 0, 35, 0, 0, 40, 9},        // 1 + 1182 sin^2(5 deg) = 1 + 8.98
+        {-2, -2, 350, 0, 0, 2, 59},     // 12 degrees across 0: 8 + 1182 sin^2(12 deg) = 8 + 51.09
+        {0, 0, 90, 0, 0, 90, 0},
+    };
+    for (const cost_case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " " << c.probeDeg << " / " << c.viewDeg);
+        MA_OverlapList probe{}, view{};
+        probe.count = view.count = 1;
+        probe.x[0] = c.px;
+        probe.y[0] = c.py;
+        probe.cosAngle[0] = std::cos(c.probeDeg * degree);
+        probe.sinAngle[0] = std::sin(c.probeDeg * degree);
+        view.x[0] = c.vx;
+        view.y[0] = c.vy;
+        view.cosAngle[0] = std::cos(c.viewDeg * degree);
+        view.sinAngle[0] = std::sin(c.viewDeg * degree);
+        MA_PairList pairs;
+        int32_t cost = -7;
+        ASSERT_EQ(AL_pairMinutiae(probe, view, -1, -1, 6.0f, 15.0f, &pairs, &cost), 0);
+        ASSERT_EQ(pairs.count, 1);
+        EXPECT_EQ(cost, c.cost);
+    }
+}
+
+// The overlap area of an alignment cell by cell: each occupied view cell's centre carried as a
+// minutia there is carried, relative to the view seed, turned by the seed rotation and rounded
+// half up, mapped by the matrix and rounded half up, moved onto the probe seed, and counted when
+// it falls inside the grid on an occupied probe cell.
 int32_t plain_overlap_area(const MA_SetData& view, const MA_SetData& probe, int vs, int ps, const MA_Matrix& m)
 {
     double r = static_cast<double>(probe.angle[ps]) - view.angle[vs];
@@ -268,32 +390,20 @@ int32_t plain_overlap_area(const MA_SetData& view, const MA_SetData& probe, int 
     while (r <= -matcher::kPi)
         r += 2.0 * matcher::kPi;
     const double c = std::cos(r), s = std::sin(r);
-    const double t11 = m.a * c + m.c * s, t12 = -m.a * s + m.c * c;
-    const double t21 = m.b * c + m.d * s, t22 = -m.b * s + m.d * c;
-    constexpr double kOne = 65536.0;
-    const int32_t stepX = matcher::round_half_up(8.0 * t12 * kOne);
-    const int32_t stepY = matcher::round_half_up(8.0 * t22 * kOne);
     int32_t cells = 0;
     for (int row = 0; row < PF_MAP_ROWS; ++row) {
-        int col = 0;
-        while (col < PF_MAP_COLUMNS) {
-            if (!PF_mapCell(view.occupancy, row, col)) {
-                ++col;
+        for (int col = 0; col < PF_MAP_COLUMNS; ++col) {
+            if (!PF_mapCell(view.occupancy, row, col))
                 continue;
-            }
             const double rx = row * 8 + 4 - view.x[vs];
             const double ry = col * 8 + 4 - view.y[vs];
-            const double sx = t11 * rx + t12 * ry + probe.x[ps];
-            const double sy = t21 * rx + t22 * ry + probe.y[ps];
-            const bool reaches = !(sx < -1000.0 || sx > 1400.0 || sy < -1000.0 || sy > 1250.0);
-            int32_t x = reaches ? matcher::round_half_up((sx + 0.5) * kOne) : 0;
-            int32_t y = reaches ? matcher::round_half_up((sy + 0.5) * kOne) : 0;
-            for (; col < PF_MAP_COLUMNS && PF_mapCell(view.occupancy, row, col); ++col, x += stepX, y += stepY) {
-                const int px = x >> 16, py = y >> 16;
-                if (reaches && px >= 0 && px < 400 && py >= 0 && py < 250 &&
-                    PF_mapCell(probe.occupancy, px / 8, py / 8))
-                    ++cells;
-            }
+            const double tx = std::floor(rx * c - ry * s + 0.5);
+            const double ty = std::floor(rx * s + ry * c + 0.5);
+            const double x = std::floor(tx * m.a + ty * m.c + 0.5) + probe.x[ps];
+            const double y = std::floor(tx * m.b + ty * m.d + 0.5) + probe.y[ps];
+            if (x >= 0 && x < 400 && y >= 0 && y < 250 &&
+                PF_mapCell(probe.occupancy, static_cast<int>(x) / 8, static_cast<int>(y) / 8))
+                ++cells;
         }
     }
     return cells * 64;
@@ -306,7 +416,9 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
     const MA_MatchSettings s = h.settings();
     draws d(5);
     int overlapping = 0;
-    for (int round = 0; round < 400; ++round) {
+    // Many rounds: a position that the fast path would get one pixel off lies close to a half,
+    // which only about one alignment in ten thousand meets.
+    for (int round = 0; round < 20000; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         PF_FeatureRecord view = random_record(d, 2 + d.below(40), 400, layout::spread, false);
         PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 400, layout::spread, round % 9 == 0);
@@ -334,7 +446,7 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
         EXPECT_EQ(result.noAlignment, expected > 0 ? 0 : 1);
         overlapping += expected > 0;
     }
-    EXPECT_GT(overlapping, 200);  // most rounds overlap, so the counts were compared
+    EXPECT_GT(overlapping, 10000);  // most rounds overlap, so the counts were compared
 }
 
 }  // namespace

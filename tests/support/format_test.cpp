@@ -134,6 +134,26 @@ TEST(NarrowFormat, SwapsTheStringLetters)
     }
 }
 
+// Narrow texts hold UTF-8 whichever conversion reads them; the platform printf would read them
+// in the ANSI code page ("caf\xC3\xA9" as four characters and a stray one).
+TEST(Format, NarrowTextsAreUtf8InEveryConversion)
+{
+    const std::string x_euro_y = "x\xE2\x82\xACy";
+    const wide_case_t wide_cases[] = {
+        {L"%hs", {utf8_e_acute}, L"caf\u00E9"},
+        {L"%S", {utf8_e_acute}, L"caf\u00E9"},
+        {L"[%-6hs]", {utf8_e_acute}, L"[caf\u00E9  ]"},  // the width counts characters
+        {L"%S|%hs", {x_euro_y, x_euro_y}, L"x\u20ACy|x\u20ACy"},
+    };
+    for (const wide_case_t& c : wide_cases)
+        EXPECT_EQ(run_wide(c), c.expected) << "format " << testing::PrintToString(std::wstring(c.format));
+
+    EXPECT_EQ(sformat("%S", L"x\u20ACy"), x_euro_y);
+    EXPECT_EQ(sformat("%ls|%s", L"caf\u00E9", utf8_e_acute), utf8_e_acute + "|" + utf8_e_acute);
+    EXPECT_EQ(sformat("%d %hs", 1, x_euro_y), "1 " + x_euro_y);
+    EXPECT_EQ(wsformat(L"%d %hs", 1, x_euro_y), L"1 x\u20ACy");
+}
+
 TEST(FormatText, FixedFormatsAndWrappers)
 {
     EXPECT_EQ(wsformat0(L"100%% sure, %d left out"), L"100% sure, ");

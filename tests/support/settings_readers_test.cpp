@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/settings.h"
+#include "support/settings_call_guard.h"
 #include "support/paths.h"
 #include "support/settings_names.h"
 #include "tests/support/settings_test_env.h"
@@ -162,7 +163,6 @@ TEST_F(SettingsReaders, ExceptionsOfTheLibraryBecomeResults)
         {hvtset_standin::throw_com_error, REGDB_E_CLASSNOTREG, REGDB_E_CLASSNOTREG},
         {hvtset_standin::throw_com_error, E_OUTOFMEMORY, E_OUTOFMEMORY},
         {hvtset_standin::throw_other, S_OK, E_UNEXPECTED},
-        {hvtset_standin::access_violation, S_OK, E_UNEXPECTED},
     };
     standin_store(L"name", L"kept");
     for (const auto& c : cases) {
@@ -180,14 +180,58 @@ TEST_F(SettingsReaders, ExceptionsOfTheLibraryBecomeResults)
     }
     standin_behave(hvtset_standin::answer);
     EXPECT_EQ(settings_query_str(L"name"), L"kept");  // the failed sets changed nothing
-    EXPECT_EQ(hvtest::error_lines().size(), 4u);       // one "cannot set" per failed set
+    EXPECT_EQ(hvtest::error_lines().size(), 3u);       // one "cannot set" per failed set
+    EXPECT_FALSE(settings_library_retired());          // exceptions thrown on purpose retire nothing
+}
+
+// A fault inside the library (not an exception it threw) may leave its locks held: the library
+// is not entered again for the rest of the process. Runs in a child process of its own.
+class SettingsReadersChild : public hvtest::SettingsStandin {
+protected:
+    void SetUp() override
+    {
+        if (hvtest::child_scenario() != L"fault_retires") {
+            GTEST_SKIP() << "runs only as a child process";
+        }
+        hvtest::SettingsStandin::SetUp();
+    }
+};
+
+TEST_F(SettingsReadersChild, FaultRetiresTheLibrary)
+{
+    standin_store(L"name", L"value");
+    ASSERT_EQ(settings_query_str(L"name"), L"value");
+    standin_behave(hvtset_standin::access_violation);
+    std::wstring value = L"kept";
+    EXPECT_EQ(settings_query(L"name", value), E_UNEXPECTED);
+    EXPECT_TRUE(settings_library_retired());
+    EXPECT_EQ(hvtest::error_lines(), (std::vector<std::wstring>{
+                                         L"-2147418113 settings library faulted; it is not called again"}));
+
+    standin_behave(hvtset_standin::answer);
+    const hvtset_standin::counters_t before = hvtest::standin_counters();
+    EXPECT_EQ(settings_query(L"name", value), E_UNEXPECTED);
+    EXPECT_EQ(value, L"kept");
+    EXPECT_EQ(settings_query_or(L"name", L"fallback"), L"fallback");
+    EXPECT_FALSE(settings_flag(L"name", false));
+    EXPECT_EQ(settings_set(L"name", L"new"), E_UNEXPECTED);
+    const hvtset_standin::counters_t after = hvtest::standin_counters();
+    EXPECT_EQ(after.queries, before.queries) << "the retired library was entered";
+    EXPECT_EQ(after.sets, before.sets) << "the retired library was entered";
+}
+
+TEST_F(SettingsReaders, FaultRetiresTheLibraryForTheProcess)
+{
+    EXPECT_EQ(hvtest::run_child(hvtest::exe_path(), L"fault_retires", L"SettingsReadersChild.*", {},
+                                hvtest::exe_folder()),
+              0);
 }
 
 TEST_F(SettingsReaders, ManyCaughtExceptionsLeaveTheThreadSound)
 {
     standin_store(L"name", L"value");
     for (int i = 0; i < 200; ++i) {
-        standin_behave(i % 2 ? hvtset_standin::throw_com_error : hvtset_standin::access_violation, E_FAIL);
+        standin_behave(i % 2 ? hvtset_standin::throw_com_error : hvtset_standin::throw_other, E_FAIL);
         std::wstring value;
         ASSERT_TRUE(FAILED(settings_query(L"name", value)));
         standin_behave(hvtset_standin::answer);

@@ -1,5 +1,5 @@
-// Helpers of the settings and folders tests: the registry key the bin folder is read from,
-// temporary folders, and child test processes for the values made once per process.
+// Helpers of the settings and folders tests: the registry key the bin folder is read from and
+// child test processes for the values made once per process.
 #pragma once
 
 #include <map>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include <windows.h>
+
+#include "tests/support/test_files.h"
 
 namespace hvtest {
 
@@ -36,23 +38,6 @@ std::wstring exe_path();
 std::wstring exe_folder();  // with a backslash
 std::wstring standin_library();  // the built stand-in Hvtset.dll
 bool same_path(const std::wstring& a, const std::wstring& b);
-
-// A new folder under the temporary folder, removed with its contents on destruction.
-class temp_folder_t {
-public:
-    explicit temp_folder_t(const wchar_t* tag);
-    ~temp_folder_t();
-    temp_folder_t(const temp_folder_t&) = delete;
-    temp_folder_t& operator=(const temp_folder_t&) = delete;
-    const std::wstring& path() const { return path_; }  // with a backslash
-
-private:
-    std::wstring path_;
-};
-
-bool copy_file_to(const std::wstring& file, const std::wstring& folder);
-bool make_folders(const std::wstring& path);  // for arranging tests, not the code under test
-bool write_file(const std::wstring& path, const std::string& bytes);
 
 // The scenario a child process runs ("" in the parent). Children are started with
 // HV_TEST_CHILD=<scenario> and a gtest filter.

@@ -7,6 +7,7 @@
 
 #include "tests/trace/recording_storage.h"
 #include "trace/trace.h"
+#include "trace/trace_category.h"
 #include "trace/tracer.h"
 
 using ::testing::ElementsAre;
@@ -16,7 +17,7 @@ namespace tracetest {
 namespace {
 
 TEST(BaseFrame, FirstFramelessThreadWritesMainOnceForTheProcess) {
-    tracecore::set_local_time_source(&test_clock);
+    tracecore::set_clock_source(&test_clock);
     tracecore::storage::set_storage_factory(&make_recording_storage);
     tracecore::set_trace_mode(tracecore::trace_mode_file_append);
     set_clock(2024, 2, 29, 7, 0, 0, 0);
@@ -46,7 +47,7 @@ TEST(BaseFrame, FirstFramelessThreadWritesMainOnceForTheProcess) {
 
     tracecore::set_trace_mode(tracecore::trace_mode_off);
     tracecore::storage::set_storage_factory(nullptr);
-    tracecore::set_local_time_source(nullptr);
+    tracecore::set_clock_source(nullptr);
 }
 
 }  // namespace

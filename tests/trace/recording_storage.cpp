@@ -74,6 +74,23 @@ void set_clock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD sec
     g_now.wMilliseconds = milliseconds;
 }
 
-void WINAPI test_clock(LPSYSTEMTIME time) { *time = g_now; }
+namespace {
+
+void WINAPI test_local_time(LPSYSTEMTIME time) { *time = g_now; }
+
+// Milliseconds of the set time, as a tick count would count them.
+DWORD WINAPI test_tick_count() {
+    FILETIME file_time;
+    if (!SystemTimeToFileTime(&g_now, &file_time))
+        return 0;
+    ULARGE_INTEGER value;
+    value.LowPart = file_time.dwLowDateTime;
+    value.HighPart = file_time.dwHighDateTime;
+    return static_cast<DWORD>(value.QuadPart / 10000u);
+}
+
+}  // namespace
+
+const tracecore::clock_source_t test_clock = {&test_local_time, &test_tick_count};
 
 }  // namespace tracetest

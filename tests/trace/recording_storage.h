@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "trace/output_storage.h"
+#include "trace/tracer.h"
 
 namespace tracetest {
 
@@ -29,8 +30,9 @@ std::unique_ptr<tracecore::storage::outputstorageinterface_t> make_recording_sto
 // How often make_recording_storage was called.
 int factory_calls();
 
-// The tracer's local time comes from here while a test clock is installed.
+// The tracer's local time and tick count come from here while the test clock is installed
+// (tracecore::set_clock_source(&test_clock)); the tick count follows the time set.
 void set_clock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds);
-void WINAPI test_clock(LPSYSTEMTIME time);
+extern const tracecore::clock_source_t test_clock;
 
 }  // namespace tracetest

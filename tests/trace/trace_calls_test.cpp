@@ -58,11 +58,45 @@ TEST_F(TraceCalls, PrintfReadsStringAndCharacterArgumentsAsTheFormatMeansThem) {
         {"numbers", [] { trace_printf("%d %x %04X %u", -42, 255, 0x1f, 7u); }, L"-42 ff 001F 7"},
         {"64-bit", [] { trace_printf("%I64x %s", 0x123456789abcULL, "after"); }, L"123456789abc after"},
         {"pointer", [] { trace_printf("%p", reinterpret_cast<void*>(0x1234)); }, L"00001234"},
+        {"left star width", [] { trace_printf("[%-*s]", 3, "a"); }, L"[a  ]"},
+        {"negative star width", [] { trace_printf("[%*d]", -3, 1); }, L"[1  ]"},
+        {"star precision", [] { trace_printf("[%.*s]", 2, "abc"); }, L"[ab]"},
+        {"ll is 64-bit", [] { trace_printf("%lld %d", -5000000000LL, 7); }, L"-5000000000 7"},
+        {"unknown conversion takes nothing", [] { trace_printf("%y %d", 3); }, L"%y 3"},
+        {"%n is never stored through", [] { trace_printf("a%nb %d", static_cast<int*>(nullptr), 4); }, L"a%nb 4"},
+        {"floating values are skipped", [] { trace_printf("%f %d", 1.5, 6); }, L"%f 6"},
     };
     for (const case_t& c : cases) {
         clear_recorded();
         c.call();
         EXPECT_EQ(wide_to_utf8(only_text('U')), wide_to_utf8(c.expected)) << c.name;
+    }
+}
+
+// Narrow trace texts hold UTF-8: string arguments, the format itself and error texts.
+TEST_F(TraceCalls, NarrowTextsAreDecodedAsUtf8) {
+    const char* cafe = "caf\xC3\xA9";
+    const char* x_euro_y = "x\xE2\x82\xACy";
+    struct case_t {
+        const char* name;
+        std::function<void()> call;
+        char type;
+        const wchar_t* expected;
+    };
+    const case_t cases[] = {
+        {"%s", [&] { trace_printf("%s", cafe); }, 'U', L"caf\u00E9"},
+        {"%hs", [&] { trace_printf("<%hs>", x_euro_y); }, 'U', L"<x\u20ACy>"},
+        {"%S", [&] { trace_printf("%S", x_euro_y); }, 'U', L"x\u20ACy"},
+        {"width counts characters", [&] { trace_printf("[%6s]", cafe); }, 'U', L"[  caf\u00E9]"},
+        {"format", [] { trace_printf("\xE2\x82\xAC %d", 5); }, 'U', L"\u20AC 5"},
+        {"error text", [&] { trace_error(x_euro_y, 2); }, 'E', L"2 x\u20ACy"},
+        {"two error texts", [&] { trace_error_texts(cafe, x_euro_y); }, 'E', L"0 caf\u00E9x\u20ACy"},
+        {"check_hr expression", [&] { check_hr(E_FAIL, "f.cpp", 3, cafe); }, 'E', L"-2147467259 [3 : f.cpp] caf\u00E9"},
+    };
+    for (const case_t& c : cases) {
+        clear_recorded();
+        c.call();
+        EXPECT_EQ(wide_to_utf8(only_text(c.type)), wide_to_utf8(c.expected)) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/trace/recording_storage.h"
 #include "trace/trace.h"
+#include "trace/trace_category.h"
 #include "trace/tracer.h"
 
 namespace tracetest {
@@ -12,7 +13,9 @@ namespace tracetest {
 class TracingOn : public ::testing::Test {
 protected:
     void SetUp() override {
-        tracecore::set_local_time_source(&test_clock);
+        tracecore::set_clock_source(&test_clock);
+        // No optional trace groups; a test may switch some by writing the mask word.
+        tracecore::set_trace_mask_loaded(0);
         tracecore::storage::set_storage_factory(&make_recording_storage);
         tracecore::set_trace_mode(tracecore::trace_mode_off);
         tracecore::set_trace_mode(tracecore::trace_mode_file_new);
@@ -25,8 +28,8 @@ protected:
     void TearDown() override {
         tracecore::set_trace_mode(tracecore::trace_mode_off);
         tracecore::storage::set_storage_factory(nullptr);
-        tracecore::set_local_time_source(nullptr);
-        tracecore::trace_category_mask = 0;
+        tracecore::set_clock_source(nullptr);
+        tracecore::set_trace_mask_loaded(0);
     }
 };
 

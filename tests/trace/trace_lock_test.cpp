@@ -108,6 +108,45 @@ TEST_F(TraceLock, RecordIsDroppedWhenAnotherProcessHoldsTheLockTooLong) {
     EXPECT_THAT(recorded_lines(), ElementsAre("t 09/01/24 @main", "T 10:00:00.000 @main", "U written @main"));
 }
 
+TEST_F(TraceLock, AfterATimeOutRecordsOnlyTryTheLock) {
+    lock_holder_t holder(lock_name_, L"hold");
+    ASSERT_TRUE(holder.started());
+    ASSERT_TRUE(holder.wait_until_holding());
+    trace_text("waits and is dropped");
+    // The lock is still held: the next records are dropped at once, not after another wait each.
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < 5; ++i)
+        trace_text("dropped at once");
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_THAT(recorded(), IsEmpty());
+
+    // Free again: a record takes it at once, still within the back-off time.
+    holder.release();
+    EXPECT_EQ(holder.wait_for_exit(), 0u);
+    trace_text("written");
+    EXPECT_THAT(recorded_lines(), ElementsAre("t 09/01/24 @main", "T 10:00:00.000 @main", "U written @main"));
+}
+
+TEST_F(TraceLock, WaitingResumesAfterTheBackOff) {
+    tracecore::trace_lock_t lock(lock_name_, 300, 600);  // wait 300 ms, back off for 600 ms
+    lock_holder_t holder(lock_name_, L"hold");
+    ASSERT_TRUE(holder.started());
+    ASSERT_TRUE(holder.wait_until_holding());
+    auto timed_acquire = [&](tracecore::trace_lock_t::wait_result& result) {
+        const DWORD start = GetTickCount();
+        result = lock.acquire();
+        return GetTickCount() - start;
+    };
+    tracecore::trace_lock_t::wait_result result;
+    EXPECT_GE(timed_acquire(result), 250u);
+    EXPECT_EQ(result, tracecore::trace_lock_t::wait_result::timed_out);
+    EXPECT_LT(timed_acquire(result), 200u);
+    EXPECT_EQ(result, tracecore::trace_lock_t::wait_result::timed_out);
+    Sleep(700);
+    EXPECT_GE(timed_acquire(result), 250u);
+    EXPECT_EQ(result, tracecore::trace_lock_t::wait_result::timed_out);
+}
+
 TEST_F(TraceLock, SilentFunctionDoesNotWaitForTheLock) {
     lock_holder_t holder(lock_name_, L"hold");
     ASSERT_TRUE(holder.started());

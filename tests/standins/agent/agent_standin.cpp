@@ -67,6 +67,8 @@ struct standin_t {
     bool stalled = false;
     long commands_until_death = 0;
     HANDLE resume = nullptr;  // set when a stall ends
+    bool holding_command = false;       // the channel thread keeps a command unacknowledged
+    HANDLE late_acknowledged = nullptr; // set once a held command has been acknowledged
     HANDLE stop = nullptr;    // ends the channel thread
     HWND agent_window = nullptr;
     HWND avatar_window = nullptr;
@@ -208,12 +210,22 @@ LRESULT handle_request(uint32_t request, const uint8_t* data, uint32_t size)
         return 1;
     }
     case request_stall: {
-        locked_t locked;
-        g_standin->stalled = word(0) != 0;
-        if (g_standin->stalled)
-            ResetEvent(g_standin->resume);
-        else
-            SetEvent(g_standin->resume);
+        bool held = false;
+        {
+            locked_t locked;
+            g_standin->stalled = word(0) != 0;
+            held = !g_standin->stalled && g_standin->holding_command;
+            if (g_standin->stalled) {
+                ResetEvent(g_standin->resume);
+            } else {
+                ResetEvent(g_standin->late_acknowledged);
+                SetEvent(g_standin->resume);
+            }
+        }
+        // A resume answers only after the held command's late acknowledgement is out, so the
+        // client's next exchange always finds it already signalled.
+        if (held && WaitForSingleObject(g_standin->late_acknowledged, 5000) != WAIT_OBJECT_0)
+            return 0;
         return 1;
     }
     case request_lookup_cache: {
@@ -341,6 +353,7 @@ DWORD WINAPI channel_thread(void*)
             if (g_standin->commands_until_death > 0 && --g_standin->commands_until_death == 0)
                 ExitProcess(exit_died_on_command);
             stalled = g_standin->stalled;
+            g_standin->holding_command = stalled;
         }
         if (stalled) {
             HANDLE resume_or_stop[2] = {g_standin->resume, g_standin->stop};
@@ -348,6 +361,11 @@ DWORD WINAPI channel_thread(void*)
                 break;
         }
         SetEvent(g_standin->buffer_ready);
+        if (stalled) {
+            locked_t locked;
+            g_standin->holding_command = false;
+            SetEvent(g_standin->late_acknowledged);
+        }
     }
     return 0;
 }
@@ -456,6 +474,7 @@ int wmain(int argc, wchar_t** argv)
     standin.stalled = options.stall;
     standin.commands_until_death = options.die_on_command;
     standin.resume = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    standin.late_acknowledged = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     standin.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
     HANDLE mutex = options.create_mutex ? create_mutex(options.restricted_mutex) : nullptr;
