@@ -4,26 +4,12 @@
 #include "include_extension/ExtensionImpl.h"
 
 #include "agent/call_hvagent.h"
+#include "include_extension/document_url.h"
 #include "manifest/page_training.h"
 #include "manifest/xmlwriter.h"
-#include "support/com/bstr.h"
-#include "support/text.h"
 #include "trace/trace.h"
 
 #include <exception>
-
-namespace {
-
-// The document's URL; empty when it cannot be read.
-std::wstring document_url(IHTMLDocument2* document)
-{
-    hvcom::bstr_owner url;
-    if (FAILED(CHECK_HR(document->get_URL(&url))))
-        return std::wstring();
-    return bstr_to_wide(url.get());
-}
-
-} // namespace
 
 bool CExtensionImpl::startTraining(bool password_required)
 {
@@ -38,7 +24,7 @@ bool CExtensionImpl::startTraining(bool password_required)
             trace_error("null document", 0);
             return false;
         }
-        const std::wstring url = document_url(document.get());
+        const std::wstring url = getURL(document.get());
         if (url.empty()) {
             trace_error("url is empty", 0);
             return false;

@@ -16,7 +16,3 @@ std::wstring caption_without_browser_suffix(const std::wstring& caption);
 
 // The characters trimmed off captions: blank, TAB, vertical tab, CR, LF and the no-break space.
 extern const wchar_t caption_blanks[];
-
-// The window's text and class name; empty for a null window.
-std::wstring window_text(HWND window);
-std::wstring window_class_name(HWND window);

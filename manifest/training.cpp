@@ -1,5 +1,6 @@
 #include "manifest/training.h"
 
+#include "feedback/browser_windows.h"
 #include "include_extension/control_kinds.h"
 #include "manifest/control_groups.h"
 #include "manifest/page_caption.h"
@@ -246,7 +247,7 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
 void createforms(manifest_t& manifest, HWND tab_window, const controllist_t& controls)
 {
     const std::wstring caption = page_caption(tab_window);
-    const std::wstring class_name = window_class_name(tab_window);
+    const std::wstring class_name = get_class_name(tab_window);
     InitManifest(class_name, controls, caption, manifest);
     if (manifest.forms.empty())
         throw std::runtime_error("no forms created");

@@ -74,16 +74,6 @@ TEST(PageCaption, TheTopLevelWindowAboveTheTabGivesTheCaption)
     EXPECT_EQ(L"", page_caption(nullptr));
 }
 
-TEST(PageCaption, TheWindowsTextAndClassNameAreReadWhole)
-{
-    const std::wstring long_title(600, L'x');
-    browser_window window(long_title.c_str());
-    EXPECT_EQ(long_title, window_text(window.frame()));
-    EXPECT_EQ(L"Button", window_class_name(window.tab()));
-    EXPECT_EQ(L"", window_text(nullptr));
-    EXPECT_EQ(L"", window_class_name(nullptr));
-}
-
 TEST(PageCaption, CreateformsTakesTheCaptionAndTheTabWindowsClass)
 {
     browser_window window(L"Log on - Windows Internet Explorer");
