@@ -111,6 +111,10 @@ public:
     // Training (ExtensionTraining.cpp): builds a manifest from the current page and hands it to
     // the agent as a "createmani" request. True when the request was handed over.
     bool startTraining(bool password_required);
+    // When the current page is recognised after all: asks the agent to change the profile of the
+    // chosen manifest ("modifyprof", operation 1). True whenever a form was recognised, also when
+    // the user cancelled the choice among several.
+    bool ModifyProfileIfRecognized();
 
 protected:
     hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser

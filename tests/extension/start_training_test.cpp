@@ -6,15 +6,20 @@
 #include "agent/message_keys.h"
 #include "include_extension/document_ids.h"
 #include "manifest/loading.h"
+#include "manifest/recognition.h"
 #include "serialization/in_mem_storage.h"
 #include "support/com/object.h"
+#include "support/text.h"
 #include "tests/extension/page_fixture.h"
+#include "tests/extension/temp_file.h"
 #include "tests/standins/agent/agent_standin_client.h"
+#include "tests/standins/agent/lookup_cache_image.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 using agent_standin::standin_agent_t;
@@ -32,6 +37,8 @@ public:
     void set_active(bool active) { m_fActive = active; }
     void set_tab(HWND tab) { target_window_ = tab; }
     bool pending_for(uint32_t id, pendingrequest_t& out) const { return m_pendingRequests.copy(id, out); }
+    // The agent answered the document's request.
+    void answered(uint32_t id) { ErasePendingRequest(m_pendingRequests, id); }
 };
 
 // The block a command handed over, loaded back into a storage.
@@ -52,6 +59,34 @@ int32_t header_value(ims::CInMemStorage& storage, const char* key)
     storage.read_int_value(storage.top_section(ffagent::keys::callheader, false), key, value);
     return value;
 }
+
+int32_t int_value(ims::CInMemStorage& storage, const char* section, const char* key)
+{
+    int32_t value = 0x55555555;
+    storage.read_int_value(section ? storage.top_section(section, false) : nullptr, key, value);
+    return value;
+}
+
+std::string received_manifest(const agent_standin::command_record_t& command)
+{
+    ims::CInMemStorage storage;
+    load_block(command, storage);
+    std::string xml;
+    storage.read_string_value(nullptr, ffagent::keys::newmanifestasstring, xml);
+    return xml;
+}
+
+// A manifest file as the agent stores it, and the lookup-cache entry that names it for a domain.
+struct stored_manifest_t {
+    stored_manifest_t(const std::string& text, const std::string& domain, bool alien) : file(text, L".xml")
+    {
+        const std::string path = wide_to_utf8(file.path());
+        const size_t cut = path.find_last_of('\\') + 1;
+        entry = { domain, path.substr(0, cut), path.substr(cut), alien };
+    }
+    temp_file file;
+    agent_standin::cache_entry_t entry;
+};
 
 std::vector<agent_standin::command_record_t> blocks(const standin_agent_t& agent)
 {
@@ -213,4 +248,127 @@ TEST_F(StartTraining, NoTypedPasswordReachesTheAgentOrTheTrace)
     EXPECT_EQ(std::string::npos, bytes.find("s3cret-pin-77"));
     for (const auto& r : tracetest::recorded())
         EXPECT_EQ(std::wstring::npos, r.text.find(L"s3cret-pin-77")) << narrow(r.text);
+}
+
+// The manifest that training handed to the agent, stored by it and named in its lookup cache,
+// recognises the page it was trained on; training the page again asks to modify its profile.
+class TrainedManifest : public StartTraining {
+protected:
+    void SetUp() override
+    {
+        StartTraining::SetUp();
+        agent_ = std::make_unique<standin_agent_t>();
+        ASSERT_TRUE(agent_->running());
+        ASSERT_TRUE(ext_->startTraining(true));
+        const auto sent = blocks(*agent_);
+        ASSERT_THAT(sent, SizeIs(1));
+        xml_ = received_manifest(sent[0]);
+        ext_->answered(document_id());
+        agent_->clear_records();
+    }
+    void TearDown() override
+    {
+        agent_->write_lookup_cache({});
+        agent_.reset();
+        StartTraining::TearDown();
+    }
+    void publish(const std::vector<const stored_manifest_t*>& files)
+    {
+        std::vector<agent_standin::cache_entry_t> entries;
+        for (const stored_manifest_t* f : files)
+            entries.push_back(f->entry);
+        ASSERT_TRUE(agent_->write_lookup_cache(agent_standin::lookup_cache_image_t(entries).bytes()));
+    }
+
+    std::unique_ptr<standin_agent_t> agent_;
+    std::string xml_;
+};
+
+TEST_F(TrainedManifest, RecognisesThePageItWasTrainedOn)
+{
+    const stored_manifest_t stored(xml_, "example.com", false);
+    publish({ &stored });
+    recognition_t record;
+    ASSERT_EQ(1u, ext_->recognizePage(record));
+    EXPECT_EQ(urllevel_exact, record.found[0].match.urllevel);
+    EXPECT_EQ(2, record.found[0].useitcount);   // the user and the password field
+    EXPECT_EQ(0, record.manifests[0].selectedform);
+}
+
+TEST_F(TrainedManifest, TrainingARecognisedPageAsksToModifyTheChosenManifestsProfile)
+{
+    const stored_manifest_t own(xml_, "example.com", false);
+    const stored_manifest_t alien(xml_, "example.com", true);   // outranks the own one
+    publish({ &own, &alien });
+    ASSERT_TRUE(ext_->ModifyProfileIfRecognized());
+
+    const auto sent = blocks(*agent_);
+    ASSERT_THAT(sent, SizeIs(1));
+    EXPECT_EQ(3u, sent[0].word(4));   // block kind modifyprof
+    ims::CInMemStorage storage;
+    load_block(sent[0], storage);
+    const HWND tab = tab_->windows()->tab();
+    EXPECT_EQ(static_cast<int32_t>(document_id()), int_value(storage, ffagent::keys::callheader, ffagent::keys::requestID));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)),
+              int_value(storage, ffagent::keys::callheader, ffagent::keys::targetwnd));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)),
+              int_value(storage, ffagent::keys::callheader, ffagent::keys::activewnd));
+    EXPECT_EQ(1, int_value(storage, nullptr, ffagent::keys::operation));
+    EXPECT_EQ(0, int_value(storage, ffagent::keys::manifestprofileID, ffagent::keys::currentformindex));
+    EXPECT_EQ(-1, int_value(storage, ffagent::keys::manifestprofileID, ffagent::keys::profileindex));
+    std::wstring file;
+    storage.read_wstring_value(storage.top_section(ffagent::keys::manifestprofileID, false),
+                               ffagent::keys::manifestfilename, file);
+    EXPECT_EQ(L"alien|" + alien.file.path(), file);
+
+    pendingrequest_t pending;
+    ASSERT_TRUE(ext_->pending_for(document_id(), pending));
+    EXPECT_EQ(REQUEST_MODIFYPROF, pending.kind);
+    EXPECT_TRUE(pending.manifest.alien);
+}
+
+const candidate_t* choose_second(const std::vector<candidate_t>& found)
+{
+    return found.size() > 1 ? &found[1] : nullptr;
+}
+
+TEST_F(TrainedManifest, OfSeveralRecognisedFormsTheUsersChoiceIsModifiedAndACancelledChoiceSendsNothing)
+{
+    const stored_manifest_t first(xml_, "example.com", false);
+    const stored_manifest_t second(xml_, "example.com", false);
+    publish({ &first, &second });
+
+    const form_chooser_t before = set_form_chooser(nullptr);   // no choice can be offered: cancelled
+    EXPECT_TRUE(ext_->ModifyProfileIfRecognized());
+    EXPECT_THAT(blocks(*agent_), IsEmpty());
+
+    set_form_chooser(&choose_second);
+    EXPECT_TRUE(ext_->ModifyProfileIfRecognized());
+    set_form_chooser(before);
+    const auto sent = blocks(*agent_);
+    ASSERT_THAT(sent, SizeIs(1));
+    ims::CInMemStorage storage;
+    load_block(sent[0], storage);
+    std::wstring file;
+    storage.read_wstring_value(storage.top_section(ffagent::keys::manifestprofileID, false),
+                               ffagent::keys::manifestfilename, file);
+    EXPECT_EQ(second.file.path(), file);
+}
+
+TEST_F(TrainedManifest, APageThatIsNotRecognisedIsNotHandled)
+{
+    EXPECT_FALSE(ext_->ModifyProfileIfRecognized());   // the cache names no manifest
+    EXPECT_TRUE(traced('E', L"page is not recognized anymore"));
+
+    const stored_manifest_t stored(xml_, "example.com", false);
+    publish({ &stored });
+    ext_->set_active(false);
+    EXPECT_FALSE(ext_->ModifyProfileIfRecognized());
+    EXPECT_TRUE(traced('E', L"null document"));
+
+    // Another page of the site: the trained form's controls are not there.
+    ext_->set_active(true);
+    show(L"parcel_tracking.html");
+    EXPECT_FALSE(ext_->ModifyProfileIfRecognized());
+    EXPECT_THAT(blocks(*agent_), IsEmpty());
 }
