@@ -58,63 +58,37 @@ void restore_label_initial(std::string& displayname)
         displayname.insert(0, 1, 'U');
 }
 
-field_t field_of(const ffcontrolinfo& control, fieldtype_t type)
-{
-    field_t field;
-    field.type = type;
-    field.savedid = control.memid;
-    field.path_ext = control.path;
-    field.value.choosevalue = join(control.options, ":");
-    field.displayname = control.displayname;
-    return field;
-}
-
 } // namespace
 
 void fields_from_controls(const std::vector<ffcontrolinfo>& controls, form_t& form)
 {
     form.fields.clear();
     for (const ffcontrolinfo& c : controls) {
+        fieldtype_t type = fieldtype_none;
         switch (c.kind) {
-        case controlkind_text:
-            if (!c.displayname.empty())
-                form.fields.push_back(field_of(c, fieldtype_text));
-            break;
-        case controlkind_edit: {
-            field_t field = field_of(c, fieldtype_edit);
-            field.value.value = c.value;
-            form.fields.push_back(std::move(field));
-            break;
-        }
-        case controlkind_psw: {
-            field_t field = field_of(c, fieldtype_edit);
-            field.password = true;   // its value is never taken
-            form.fields.push_back(std::move(field));
-            break;
-        }
-        case controlkind_button: {
-            field_t field = field_of(c, fieldtype_button);
-            field.submit = true;
-            form.fields.push_back(std::move(field));
-            break;
-        }
-        case controlkind_check: form.fields.push_back(field_of(c, fieldtype_check)); break;
-        case controlkind_radio: form.fields.push_back(field_of(c, fieldtype_radio)); break;
-        case controlkind_list:
-            if (!c.options.empty()) {
-                field_t field = field_of(c, fieldtype_list);
-                field.value.value = c.value;
-                form.fields.push_back(std::move(field));
-            }
-            break;
-        case controlkind_combo: {
-            field_t field = field_of(c, fieldtype_combo);
-            field.value.value = c.value;
-            form.fields.push_back(std::move(field));
-            break;
-        }
+        case controlkind_text: type = c.displayname.empty() ? fieldtype_none : fieldtype_text; break;
+        case controlkind_edit:
+        case controlkind_psw: type = fieldtype_edit; break;
+        case controlkind_button: type = fieldtype_button; break;
+        case controlkind_check: type = fieldtype_check; break;
+        case controlkind_radio: type = fieldtype_radio; break;
+        case controlkind_list: type = c.options.empty() ? fieldtype_none : fieldtype_list; break;
+        case controlkind_combo: type = fieldtype_combo; break;
         default: break;
         }
+        if (type == fieldtype_none)
+            continue;
+        field_t field;
+        field.type = type;
+        field.password = c.kind == controlkind_psw;   // its value is never taken
+        field.submit = c.kind == controlkind_button;
+        if (c.kind == controlkind_edit || c.kind == controlkind_list || c.kind == controlkind_combo)
+            field.value.value = c.value;
+        field.savedid = c.memid;
+        field.path_ext = c.path;
+        field.value.choosevalue = join(c.options, ":");
+        field.displayname = c.displayname;
+        form.fields.push_back(std::move(field));
     }
 }
 

@@ -11,9 +11,9 @@
 #include "support/com/object.h"
 #include "support/text.h"
 #include "tests/extension/page_fixture.h"
-#include "tests/extension/temp_file.h"
+#include "tests/extension/stored_manifest.h"
 #include "tests/standins/agent/agent_standin_client.h"
-#include "tests/standins/agent/lookup_cache_image.h"
+#include "tests/standins/agent/received_block.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+using agent_standin::load_received;
+using agent_standin::received_int;
 using agent_standin::standin_agent_t;
 using namespace ie_standin;
 using ::testing::IsEmpty;
@@ -41,52 +43,14 @@ public:
     void answered(uint32_t id) { ErasePendingRequest(m_pendingRequests, id); }
 };
 
-// The block a command handed over, loaded back into a storage.
-void load_block(const agent_standin::command_record_t& command, ims::CInMemStorage& storage)
-{
-    ASSERT_GE(command.section.size(), 4u);
-    uint32_t length = 0;
-    std::memcpy(&length, command.section.data(), 4);
-    ASSERT_LE(length + 4, command.section.size());
-    serialization::memoryblock block;
-    block.assign(command.section.data() + 4, length);
-    ASSERT_EQ(length, ims::CInMemStorage::load(storage, block));
-}
-
-int32_t header_value(ims::CInMemStorage& storage, const char* key)
-{
-    int32_t value = 0x55555555;
-    storage.read_int_value(storage.top_section(ffagent::keys::callheader, false), key, value);
-    return value;
-}
-
-int32_t int_value(ims::CInMemStorage& storage, const char* section, const char* key)
-{
-    int32_t value = 0x55555555;
-    storage.read_int_value(section ? storage.top_section(section, false) : nullptr, key, value);
-    return value;
-}
-
 std::string received_manifest(const agent_standin::command_record_t& command)
 {
     ims::CInMemStorage storage;
-    load_block(command, storage);
+    load_received(command, storage);
     std::string xml;
     storage.read_string_value(nullptr, ffagent::keys::newmanifestasstring, xml);
     return xml;
 }
-
-// A manifest file as the agent stores it, and the lookup-cache entry that names it for a domain.
-struct stored_manifest_t {
-    stored_manifest_t(const std::string& text, const std::string& domain, bool alien) : file(text, L".xml")
-    {
-        const std::string path = wide_to_utf8(file.path());
-        const size_t cut = path.find_last_of('\\') + 1;
-        entry = { domain, path.substr(0, cut), path.substr(cut), alien };
-    }
-    temp_file file;
-    agent_standin::cache_entry_t entry;
-};
 
 std::vector<agent_standin::command_record_t> blocks(const standin_agent_t& agent)
 {
@@ -147,11 +111,11 @@ TEST_F(StartTraining, TheTrainedManifestReachesTheAgentForThePagesDocument)
     ASSERT_THAT(sent, SizeIs(1));
     EXPECT_EQ(2u, sent[0].word(4));   // block kind createmani
     ims::CInMemStorage storage;
-    load_block(sent[0], storage);
+    load_received(sent[0], storage);
     const HWND tab = tab_->windows()->tab();
-    EXPECT_EQ(static_cast<int32_t>(document_id()), header_value(storage, ffagent::keys::requestID));
-    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), header_value(storage, ffagent::keys::targetwnd));
-    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), header_value(storage, ffagent::keys::activewnd));
+    EXPECT_EQ(static_cast<int32_t>(document_id()), received_int(storage, ffagent::keys::callheader, ffagent::keys::requestID));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), received_int(storage, ffagent::keys::callheader, ffagent::keys::targetwnd));
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)), received_int(storage, ffagent::keys::callheader, ffagent::keys::activewnd));
     std::string xml;
     ASSERT_TRUE(storage.read_string_value(nullptr, ffagent::keys::newmanifestasstring, xml));
 
@@ -306,16 +270,16 @@ TEST_F(TrainedManifest, TrainingARecognisedPageAsksToModifyTheChosenManifestsPro
     ASSERT_THAT(sent, SizeIs(1));
     EXPECT_EQ(3u, sent[0].word(4));   // block kind modifyprof
     ims::CInMemStorage storage;
-    load_block(sent[0], storage);
+    load_received(sent[0], storage);
     const HWND tab = tab_->windows()->tab();
-    EXPECT_EQ(static_cast<int32_t>(document_id()), int_value(storage, ffagent::keys::callheader, ffagent::keys::requestID));
+    EXPECT_EQ(static_cast<int32_t>(document_id()), received_int(storage, ffagent::keys::callheader, ffagent::keys::requestID));
     EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)),
-              int_value(storage, ffagent::keys::callheader, ffagent::keys::targetwnd));
+              received_int(storage, ffagent::keys::callheader, ffagent::keys::targetwnd));
     EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(tab)),
-              int_value(storage, ffagent::keys::callheader, ffagent::keys::activewnd));
-    EXPECT_EQ(1, int_value(storage, nullptr, ffagent::keys::operation));
-    EXPECT_EQ(0, int_value(storage, ffagent::keys::manifestprofileID, ffagent::keys::currentformindex));
-    EXPECT_EQ(-1, int_value(storage, ffagent::keys::manifestprofileID, ffagent::keys::profileindex));
+              received_int(storage, ffagent::keys::callheader, ffagent::keys::activewnd));
+    EXPECT_EQ(1, received_int(storage, nullptr, ffagent::keys::operation));
+    EXPECT_EQ(0, received_int(storage, ffagent::keys::manifestprofileID, ffagent::keys::currentformindex));
+    EXPECT_EQ(-1, received_int(storage, ffagent::keys::manifestprofileID, ffagent::keys::profileindex));
     std::wstring file;
     storage.read_wstring_value(storage.top_section(ffagent::keys::manifestprofileID, false),
                                ffagent::keys::manifestfilename, file);
@@ -348,7 +312,7 @@ TEST_F(TrainedManifest, OfSeveralRecognisedFormsTheUsersChoiceIsModifiedAndACanc
     const auto sent = blocks(*agent_);
     ASSERT_THAT(sent, SizeIs(1));
     ims::CInMemStorage storage;
-    load_block(sent[0], storage);
+    load_received(sent[0], storage);
     std::wstring file;
     storage.read_wstring_value(storage.top_section(ffagent::keys::manifestprofileID, false),
                                ffagent::keys::manifestfilename, file);
