@@ -36,6 +36,7 @@ namespace ims = serialization::StorageNamed::InMemStorageSpace;
 // The browser helper object with the state the lifecycle would have given it.
 class training_extension : public CExtensionImpl {
 public:
+    using CExtensionImpl::startTraining;
     void set_active(bool active) { m_fActive = active; }
     void set_tab(HWND tab) { target_window_ = tab; }
     bool pending_for(uint32_t id, pendingrequest_t& out) const { return m_pendingRequests.copy(id, out); }

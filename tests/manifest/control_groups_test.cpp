@@ -88,6 +88,11 @@ TEST(ControlGroups, GroupsAreOrderedByFrameThenFormAndKeepListOrderWithoutPanes)
             visited.push_back(frame.first + "/" + form.first + ":" + ids);
         }
     EXPECT_EQ((std::vector<std::string>{ "/z:25", "f/a:4", "f/b:1" }), visited);
+
+    // Controls of kinds that are not counted stay in their group.
+    const controlgroups_t with_text = group_controls({ control(1, controlkind_text, "", "f"),
+                                                       control(2, controlkind_unknown, "", "f") });
+    EXPECT_EQ(2u, with_text.at("").at("f").size());
 }
 
 // The selection and the filter on lists of the shapes that pages have.
