@@ -16,7 +16,7 @@
 #include "include_extension/Controls.h"
 #include "include_extension/document_ids.h"
 #include "include_extension/document_url.h"
-#include "include_extension/logon_form.h"
+#include "manifest/control_groups.h"
 #include "manifest/recognition.h"
 #include "manifest/loading.h"
 #include "support/settings.h"

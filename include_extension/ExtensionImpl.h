@@ -9,6 +9,7 @@
 // are detached at "beforeunload", or by Uninitialize), and one for the length of every Invoke.
 #include "agent/ie8comm.h"
 #include "include_extension/IEventsListener.h"
+#include "include_extension/dontprompt_list.h"
 #include "include_extension/page_state_cache.h"
 #include "include_extension/pending_requests.h"
 #include "support/com/com_ptr.h"
@@ -119,11 +120,13 @@ public:
     bool thepage_is_trained() override;
 
 protected:
-    // Built beside the tab's own operations (ExtensionTraining.cpp declines until it is built,
-    // ExtensionIconSettings.cpp runs the dialog).
-    // Hands the agent a manifest built from the live page; true when the request went out.
+    // Training and the don't-prompt list (ExtensionTraining.cpp), and the icon-settings dialog
+    // (ExtensionIconSettings.cpp); tests of the tab put their own in their place.
+    // Builds a manifest from the current page and hands it to the agent as a "createmani"
+    // request; true when the request went out.
     virtual bool startTraining(bool password_required);
-    // The don't-prompt list: whether the page is never to be offered for training, and adding it.
+    // The don't-prompt list: whether the page is never to be offered for training, and adding it
+    // (the list handed to the agent).
     virtual bool is_dontprompt_listed(const std::wstring& url);
     virtual void add_dontprompt(const std::wstring& url);
     // The icon-settings dialog, opened with the choice that holds now (0 training prompts on,
@@ -135,6 +138,7 @@ protected:
     bool m_fAgentValid = true;                   // the agent's version is acceptable
     bool m_fActive = false;                      // the tab is the selected, visible one
     pendingrequests_t m_pendingRequests;         // the agent request each document waits for
+    dontprompt_list m_dontPromptList;            // pages not to offer training on, loaded once
     pagestatecache_t m_pageStateCache;           // logon forms found per document
 
 private:

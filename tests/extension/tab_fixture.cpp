@@ -73,12 +73,20 @@ tab_extension::tab_extension()
 bool tab_extension::startTraining(bool password_required)
 {
     training_requests.push_back(password_required);
-    return training_answer;
+    return built_parts ? CExtensionImpl::startTraining(password_required) : training_answer;
 }
 
-bool tab_extension::is_dontprompt_listed(const std::wstring& url) { return listed.count(url) != 0; }
+bool tab_extension::is_dontprompt_listed(const std::wstring& url)
+{
+    return built_parts ? CExtensionImpl::is_dontprompt_listed(url) : listed.count(url) != 0;
+}
 
-void tab_extension::add_dontprompt(const std::wstring& url) { added.push_back(url); }
+void tab_extension::add_dontprompt(const std::wstring& url)
+{
+    added.push_back(url);
+    if (built_parts)
+        CExtensionImpl::add_dontprompt(url);
+}
 
 void tab_extension::show_iconsetting(int32_t& choice)
 {
@@ -151,8 +159,14 @@ std::wstring TabTest::add_manifest(const std::string& file, const std::string& d
         form.detection.names = join(table.entries(), ":");
         manifest.forms.push_back(form);
     }
+    return add_manifest_text(file, domain, manifest_to_xml(manifest), alien);
+}
+
+std::wstring TabTest::add_manifest_text(const std::string& file, const std::string& domain, const std::string& xml,
+                                        bool alien)
+{
     const std::wstring path = folder_->path() + utf8_to_wide(file);
-    EXPECT_TRUE(hvtest::write_file(path, manifest_to_xml(manifest)));
+    EXPECT_TRUE(hvtest::write_file(path, xml));
 
     cache_.push_back({ domain, wide_to_utf8(folder_->path()), file, alien });
     agent_standin::lookup_cache_image_t image(cache_);
@@ -170,6 +184,7 @@ void TabTest::open(const std::string& html, const std::wstring& url)
     hvcom::com_object<tab_extension>* raw = nullptr;
     ASSERT_EQ(S_OK, hvcom::com_object<tab_extension>::create_instance(&raw));
     ext_ = raw;
+    ext_->built_parts = built_parts_;
     ASSERT_EQ(S_OK, static_cast<IObjectWithSite*>(ext_.get())->SetSite(static_cast<IWebBrowser2*>(browser_.get())));
     browser_->document_complete(browser_->dispatch(), url);
     page_event(L"load");

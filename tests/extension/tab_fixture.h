@@ -53,10 +53,13 @@ private:
 };
 
 // The browser helper object with the parts built beside it scripted by the test: training, the
-// don't-prompt list and the icon-settings dialog.
+// don't-prompt list and the icon-settings dialog. With built_parts, training and the don't-prompt
+// list are the real ones (still noted).
 class tab_extension : public CExtensionImpl {
 public:
     tab_extension();
+
+    bool built_parts = false;
 
     bool training_answer = false;          // what startTraining answers
     std::vector<bool> training_requests;   // its password-required arguments
@@ -105,6 +108,9 @@ protected:
     // lookup cache for the domain; returns its path.
     std::wstring add_manifest(const std::string& file, const std::string& domain,
                               const std::vector<manifest_form>& forms, bool alien = false);
+    // The same with the manifest's text.
+    std::wstring add_manifest_text(const std::string& file, const std::string& domain, const std::string& xml,
+                                   bool alien = false);
 
     // A new tab showing the page: sited, the document complete, its "load" raised.
     void open(const std::string& html, const std::wstring& url = L"https://bank.example/login");
@@ -162,6 +168,7 @@ protected:
     ie_standin::standin_ptr<ie_standin::document> page_;
     ie_standin::browser_windows* windows_ = nullptr;
     hvcom::com_ptr<hvcom::com_object<tab_extension>> ext_;
+    bool built_parts_ = false;   // the tabs opened from now on train and keep their list for real
     size_t seen_window_messages_ = 0;
     size_t seen_commands_ = 0;
     LONG standins_before_ = 0;
