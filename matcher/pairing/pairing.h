@@ -40,6 +40,9 @@ int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, con
 int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
                         int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
                         float angleToleranceDeg, MA_PairList* pairs, int32_t* viewCost = nullptr);
+// The view-side cost of every pair of a pair list, pair by pair.
+void AL_pairCosts(const MA_OverlapList& probeList, const MA_OverlapList& viewList, const MA_PairList& pairs,
+                  int32_t* viewCost);
 
 // Least squares (no translation) from source points to target points; *found = 0 when the
 // system is singular.

@@ -109,9 +109,15 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
         ++pairs->count;
     }
     if (viewCost)
-        for (int k = 0; k < pairs->count; ++k)
-            viewCost[k] = view_cost(probeList, viewList, pairs->probe[k], pairs->view[k]);
+        AL_pairCosts(probeList, viewList, *pairs, viewCost);
     return 0;
+}
+
+void AL_pairCosts(const MA_OverlapList& probeList, const MA_OverlapList& viewList, const MA_PairList& pairs,
+                  int32_t* viewCost)
+{
+    for (int k = 0; k < pairs.count; ++k)
+        viewCost[k] = view_cost(probeList, viewList, pairs.probe[k], pairs.view[k]);
 }
 
 int32_t AL_estimateTransform(int32_t n, const int32_t* sx, const int32_t* sy, const int32_t* tx,
