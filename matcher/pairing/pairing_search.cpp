@@ -227,10 +227,17 @@ int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const M
     return 0;
 }
 
-int32_t quick_score(const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t area, float learned, float* score)
+// The quick score's scorer: the tolerances of the pairs it counts (halved under MC_9).
+AL_ChanceScorer quick_scorer(const MA_MatchSettings& s, float learned)
 {
-    return AL_scoreCorrespondences(p.distanceTolerance, p.angleToleranceDeg, p.pairs, ws->viewList[p.slot].count,
-                                   ws->probeList[p.slot].count, area, learned, score);
+    return AL_ChanceScorer(s.tightFinalPairs ? s.distanceTolerance * 0.5f : s.distanceTolerance,
+                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned);
+}
+
+int32_t quick_score(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t area,
+                    float* score)
+{
+    return scorer.score(p.pairs, ws->viewList[p.slot].count, ws->probeList[p.slot].count, area, score);
 }
 
 // The stage checks of the full scoring.
@@ -313,6 +320,14 @@ int32_t overlap_area_bound(const MC_MatchWorkspace* ws)
 // matters.
 constexpr double kBoundMargin = 1e-3;
 
+// Whether the seed's quick score, with an overlap area of at most `areaBound`, could exceed `best`.
+bool could_improve(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t areaBound,
+                   float best)
+{
+    float bound = 0.0f;
+    return quick_score(scorer, ws, p, areaBound, &bound) < 0 || !(static_cast<double>(bound) + kBoundMargin < best);
+}
+
 } // namespace
 
 int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
@@ -330,7 +345,8 @@ int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, co
         return 0;
     if (int32_t hr = pair_from_seed(ws, s, seed, &p); hr < 0)
         return hr;
-    if (int32_t hr = quick_score(ws, p, area, learned, &trial->quickScore); hr < 0)
+    AL_ChanceScorer scorer = quick_scorer(s, learned);
+    if (int32_t hr = quick_score(scorer, ws, p, area, &trial->quickScore); hr < 0)
         return hr;
     trial->aligned = true;
     trial->matrix = p.matrix;
@@ -414,6 +430,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
     bool stageChecked = false;
     MC_MatchResult trialResult;
     const int32_t areaBound = overlap_area_bound(ws);
+    AL_ChanceScorer scorer = quick_scorer(s, learned);
     for (int k = 0; k < ws->seedCount; ++k) {
         const MC_Seed& seed = ws->seeds[k];
         if (seed.probe < 0)
@@ -435,17 +452,13 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
                 continue;
             return hr;
         }
-        if (scored) {
-            float bound = 0.0f;
-            if (quick_score(ws, p, areaBound, learned, &bound) >= 0 &&
-                static_cast<double>(bound) + kBoundMargin < result->score)
-                continue;
-        }
+        if (scored && !could_improve(scorer, ws, p, areaBound, result->score))
+            continue;
         area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
         if (!overlap_suffices(ws, s, area))
             continue;
         float quick = 0.0f;
-        if (hr = quick_score(ws, p, area, learned, &quick); hr < 0)
+        if (hr = quick_score(scorer, ws, p, area, &quick); hr < 0)
             return hr;
         aligned = true;
         if (!scored || quick > result->score) {
