@@ -129,6 +129,11 @@ struct MA_SetData {
     float value[matcher::kMaxMinutiae];   // per-minutia value
     uint8_t occupancy[matcher::kOccupancyBytes];
     uint32_t rowMask[matcher::kGridRows];  // the map again: bit c of row r is cell (r, c)
+    // The row masks of rows r .. r + 2^k - 1 combined with and (rowsAnd[k][r]) and with or
+    // (rowsOr[k][r]), so that a box of rows is tested in two lookups.
+    static constexpr int kRowLevels = 6;  // 2^5 = 32 <= 50 rows < 64
+    uint32_t rowsAnd[kRowLevels][matcher::kGridRows];
+    uint32_t rowsOr[kRowLevels][matcher::kGridRows];
     int32_t occupiedCells;
     // The occupied cells as runs of columns within a row, row by row.
     int32_t runCount;
