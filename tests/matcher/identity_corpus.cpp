@@ -321,24 +321,6 @@ void real_verifications(corpus& k, const std::vector<print>& prints)
     }
 }
 
-capture impression(int n, unsigned seed)
-{
-    static const struct {
-        double rotation, dx, dy;
-    } kPlacements[] = {{0, 0, 0}, {6, 10, -8}, {-5, -12, 6}, {3, 6, 10}, {-7, 4, -12}, {8, -8, -4}};
-    capture c;
-    c.window_x = 30;
-    c.window_y = 35;
-    c.rotation_deg = kPlacements[n % 6].rotation;
-    c.dx = kPlacements[n % 6].dx;
-    c.dy = kPlacements[n % 6].dy;
-    c.jitter_px = 1.5;
-    c.jitter_deg = 4;
-    c.drop = 0.1;
-    c.seed = seed * 10 + static_cast<unsigned>(n);
-    return c;
-}
-
 // Enrolments of four impressions (one of them another finger's in some), then verifications of
 // further impressions against what was enrolled.
 std::vector<bytes> enrolments(corpus& k, unsigned count)
@@ -352,7 +334,7 @@ std::vector<bytes> enrolments(corpus& k, unsigned count)
         const finger stray = make_finger(800000 + i, minutiae * 8 / 5 + 4, 460, 320);
         std::vector<bytes> sets;
         for (int n = 0; n < 4; ++n) {
-            capture c = impression(n + static_cast<int>(i % 3), i);
+            capture c = impression(n + static_cast<int>(i % 3), i * 10);
             c.max_minutiae = minutiae;
             feature_options o;
             o.purpose = 0;
@@ -366,7 +348,7 @@ std::vector<bytes> enrolments(corpus& k, unsigned count)
             continue;
         made.push_back(templ);
         for (int p = 0; p < 3; ++p) {
-            capture c = impression(4 + p, i);
+            capture c = impression(4 + p, i * 10);
             c.max_minutiae = minutiae;
             template_options o;
             o.device = device;
