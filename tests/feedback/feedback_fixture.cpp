@@ -60,10 +60,7 @@ void FeedbackTest::store(const std::wstring& name, const wchar_t* value)
 
 bool FeedbackTest::traced(char type, const std::wstring& fragment)
 {
-    for (const auto& record : tracetest::recorded())
-        if (record.type == type && record.text.find(fragment) != std::wstring::npos)
-            return true;
-    return false;
+    return tracetest::traced(type, fragment);
 }
 
 }  // namespace fbtest
