@@ -24,6 +24,7 @@ SUDO=""
 
 packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
           wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev python3)
+packages+=(g++ valgrind)  # the matcher's native speed harness (tools/matcher_speed.sh)
 
 missing_packages() {
     local p

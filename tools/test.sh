@@ -6,6 +6,8 @@ cd "$here"
 tools/build.sh
 status=0
 ctest --preset default || status=$?
+# The matcher's native speed harness, built and run once briefly.
+tools/matcher_speed.sh --brief || status=$?
 # ctest's cleanup fixture stops the Wine session; make sure of it even when ctest was interrupted.
 WINEPREFIX="$here/build/wineprefix" wineserver -k >/dev/null 2>&1 || true
 exit $status

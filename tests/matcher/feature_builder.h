@@ -3,6 +3,7 @@
 // with TEA or XTEA under the library's built-in key material.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
