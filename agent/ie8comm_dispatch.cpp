@@ -7,6 +7,7 @@
 #include "agent/registered_messages.h"
 #include "agent/shared_section.h"
 #include "agent/window_properties.h"
+#include "support/name_tables.h"
 #include "trace/trace.h"
 
 namespace ffagent_window {
@@ -92,9 +93,12 @@ LRESULT ie8comm_t::ffwinproc(UINT message, WPARAM wparam, LPARAM lparam)
     }
     if (message == messages.icm_request)
         return on_icm_request(wparam, lparam);
-    if (trace_category_on(1) || (trace_category_on(2) && message != WM_SETCURSOR && message != WM_NCHITTEST)) {
+    if (trace_category_on(1)) {
         TRACE_FUNCTION("agntproc");
-        trace_printf("%04x", message);
+        trace_wtext(message_name(message).c_str());
+    } else if (trace_category_on(2) && message != WM_SETCURSOR && message != WM_NCHITTEST) {
+        TRACE_FUNCTION("agntproc");
+        trace_wtext(message_name_std(message).c_str());
     }
     return DefWindowProcW(comm_window_, message, wparam, lparam);
 }

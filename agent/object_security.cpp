@@ -5,20 +5,12 @@
 #include <sddl.h>
 #include <aclapi.h>
 
+#include "support/security_descriptor.h"
 #include "support/win_handles.h"
 #include "trace/trace.h"
 
 namespace ffagent {
 namespace {
-
-// A token's user or primary group: a SID of at most SECURITY_MAX_SID_SIZE bytes behind its header.
-template <class Record>
-bool read_token_record(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer)
-{
-    buffer.assign(sizeof(Record) + SECURITY_MAX_SID_SIZE, 0);
-    DWORD size = 0;
-    return GetTokenInformation(token, kind, buffer.data(), static_cast<DWORD>(buffer.size()), &size) != FALSE;
-}
 
 bool well_known_sid(WELL_KNOWN_SID_TYPE type, std::vector<BYTE>& sid)
 {
@@ -62,36 +54,20 @@ bool object_security_t::build(kind_t kind)
     win::unique_handle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
         return false;
-    if (!read_token_record<TOKEN_USER>(token.get(), TokenUser, user_) ||
-        !read_token_record<TOKEN_PRIMARY_GROUP>(token.get(), TokenPrimaryGroup, group_) ||
+    if (!read_token_information(token.get(), TokenUser, user_) ||
+        !read_token_information(token.get(), TokenPrimaryGroup, group_) ||
         !well_known_sid(WinLocalSystemSid, system_sid_) || !well_known_sid(WinBuiltinAdministratorsSid, administrators_sid_))
         return false;
     const PSID user = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
     const PSID group = reinterpret_cast<TOKEN_PRIMARY_GROUP*>(group_.data())->PrimaryGroup;
 
     const bool mutex = kind == kind_t::channel_mutex;
-    struct entry_t {
-        PSID sid;
-        DWORD rights;
-    };
-    const entry_t entries[] = {
+    const access_entry_t entries[] = {
         {user, mutex ? channel_mutex_user_rights : section_user_rights},
         {administrators_sid_.data(), mutex ? channel_mutex_admin_rights : section_admin_rights},
         {system_sid_.data(), mutex ? channel_mutex_admin_rights : section_admin_rights},
     };
-    DWORD acl_size = sizeof(ACL);
-    for (const entry_t& entry : entries)
-        acl_size += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(entry.sid);
-    acl_.assign(acl_size, 0);
-    PACL acl = reinterpret_cast<PACL>(acl_.data());
-    if (!InitializeAcl(acl, acl_size, ACL_REVISION))
-        return false;
-    for (const entry_t& entry : entries)
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, entry.rights, entry.sid))
-            return false;
-    if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorOwner(&descriptor_, user, FALSE) || !SetSecurityDescriptorGroup(&descriptor_, group, FALSE) ||
-        !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
+    if (!build_dacl_descriptor(user, group, entries, sizeof entries / sizeof entries[0], acl_, descriptor_))
         return false;
     attributes_ = SECURITY_ATTRIBUTES{sizeof attributes_, &descriptor_, FALSE};
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// A window for traces: "%p '%s' %s" (handle, text, class), cut to 45 characters with " ..."
-// after it when longer; "INVALID_WINDOW" for a missing window. UTF-8.
+// A window for the communication window's traces: describe_window's text cut to 45 characters,
+// with " ..." after it when longer. UTF-8.
 #include <string>
 
 #include <windows.h>

@@ -54,15 +54,6 @@ window_finder_flag_initialiser s_window_finder_flag HV_INIT_STEP(HV_STEP_WINDOWF
 
 } // namespace
 
-std::wstring get_class_name(HWND window)
-{
-    if (!window)
-        return std::wstring();
-    wchar_t name[261] = {};
-    const int length = GetClassNameW(window, name, 261);
-    return length > 0 ? std::wstring(name, static_cast<std::size_t>(length)) : std::wstring();
-}
-
 bool is_browser_window(HWND window)
 {
     const std::wstring name = get_class_name(window);

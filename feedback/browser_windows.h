@@ -5,14 +5,13 @@
 
 #include <string>
 
+#include "support/name_tables.h"  // get_class_name
+
 struct iconposition_t;
 
 // The window finder's own copy of the browser-version flag (is_ie8), set while the library
 // loads; tab windows count as browser windows only while it is set.
 extern bool g_fWindowFinderIsIE8;
-
-// The platform's class name (at most 260 characters); empty for a null window.
-std::wstring get_class_name(HWND window);
 
 // A tab window (with the flag set) or a frame window, or a window with a frame among its
 // direct children.

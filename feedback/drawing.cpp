@@ -1,12 +1,12 @@
 #include "feedback/drawing.h"
 
-#include "agent/window_description.h"
 #include "feedback/browser_windows.h"
 #include "feedback/icon_control.h"
 #include "feedback/placement.h"
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
+#include "support/name_tables.h"
 #include "trace/trace.h"
 
 #include <atomic>
@@ -95,8 +95,8 @@ void trace_empty_attach_rect(HWND target, HWND content)
     if (!trace_category_on(trace_attach_rects))
         return;
     trace_text("'`I05`'empty attach rect:");
-    trace_printf("'`I05`'  target:[%s]", ffagent::window_for_trace(target).c_str());
-    trace_printf("'`I05`'  attach:[%s]", ffagent::window_for_trace(content).c_str());
+    trace_printf("'`I05`'  target:[%ls]", describe_window(target).c_str());
+    trace_printf("'`I05`'  attach:[%ls]", describe_window(content).c_str());
 }
 
 // The browser frame that bounds the icon: the tab window (with the browser-version flag) or the

@@ -2,7 +2,6 @@
 // activation rules.
 #include "feedback/fficon.h"
 
-#include "agent/window_description.h"
 #include "feedback/gavatar.h"
 #include "feedback/icon_messages.h"
 #include "feedback/resource_strings.h"
@@ -10,6 +9,7 @@
 #include "feedback/sensor_state.h"
 #include "support/com/com_error.h"
 #include "support/format_text.h"
+#include "support/name_tables.h"
 #include "support/settings.h"
 #include "support/settings_names.h"
 #include "support/text.h"
@@ -104,7 +104,7 @@ bool fficon_t::createwindow(HWND owner, HWND target) noexcept
                                       target, nullptr, plugin_instance(), this);
         if (!window) {
             const HRESULT error = HRESULT_FROM_WIN32(GetLastError());
-            trace_error(("cannot create icon for " + ffagent::window_for_trace(owner)).c_str(), error);
+            trace_werror((L"cannot create icon for " + describe_window(owner)).c_str(), error);
             return false;
         }
         m_fingeranim.bind(window, finger_animation_ms, FINGERANIM);
@@ -221,7 +221,7 @@ LRESULT fficon_t::ffwinproc(UINT message, WPARAM wparam, LPARAM lparam)
         }
     }
     if (!is_frequent(message) && trace_is_on())
-        trace_printf("iconproc %04x", message);
+        trace_printf("iconproc %ls", message_name(message).c_str());
     return DefWindowProcW(m_hwnd, message, wparam, lparam);
 }
 
@@ -342,7 +342,7 @@ void fficon_t::show_as_active(bool active)
 {
     TRACE_FUNCTION("fficon_t::show_as_active");
     if (trace_is_on())
-        trace_printf("bactive_ = %d, halignwindow = %s", active ? 1 : 0, ffagent::window_for_trace(halignwindow).c_str());
+        trace_printf("bactive_ = %d, halignwindow = %ls", active ? 1 : 0, describe_window(halignwindow).c_str());
     if (active)
         notify_gavatar_active(halignwindow);
     else

@@ -5,6 +5,7 @@
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
 #include "support/format_trace.h"
+#include "support/name_tables.h"
 #include "support/settings.h"
 #include "support/settings_names.h"
 #include "trace/trace.h"
@@ -81,7 +82,7 @@ void fficon_t::targetmsg(UINT message, WPARAM wparam, LPARAM lparam)
         const bool minimised = HIWORD(wparam) != 0;
         TRACE_FUNCTION("targetmsg::WM_ACTIVATE");
         if (trace_category_on(trace_window_messages))
-            trace_printf("state %04x, minimized %04x", state, HIWORD(wparam));
+            trace_printf("state %ls", describe_wa_state(static_cast<uint32_t>(wparam)).c_str());
         if (minimised) {
             hide();
         } else if (active) {
@@ -118,7 +119,7 @@ void fficon_t::targetmsg(UINT message, WPARAM wparam, LPARAM lparam)
         return;
     }
     if (trace_is_on())
-        trace_printf("targetmsg %04x", message);
+        trace_printf("targetmsg %ls", message_name(message).c_str());
 }
 
 void fficon_t::on_finger_activity(WPARAM wparam)

@@ -21,6 +21,11 @@
 
 #define COOKIE_IECONTROLTYPE L"hvieagent_iecontroltype"
 
+namespace ffagent {
+struct datatofillin_t;
+struct profileitem_t;
+} // namespace ffagent
+
 // The document-free part of a control. Texts are UTF-8.
 struct ffcontrolinfo {
     int32_t kind = controlkind_unknown;
@@ -58,6 +63,12 @@ public:
     // Where the control is on the screen; all 0 when its element cannot say. Always S_OK.
     HRESULT screenrect(RECT& rect) const;
 
+    // Writes the item's value into the element: a text or password control takes it as its
+    // value, a checkbox is checked exactly for "1", a list selects the option whose text is the
+    // value in any letter case (none when no option has it). Other kinds take nothing (S_OK).
+    // The result of the write; S_OK for a list.
+    HRESULT setvalue(const ffagent::profileitem_t& item) const;
+
     std::wstring m_esName;   // the element's "name"
     std::wstring m_esId;     // the element's "id"
 
@@ -85,6 +96,16 @@ public:
     bool hasform(const form_t& form) const;
     // The screen rectangle of the field's control; E_FAIL (rect untouched) when there is none.
     HRESULT controlrect(const field_t& field, const nametable_t& form_table, RECT& rect) const;
+
+    // Fills the manifest's selected form with the data and submits it when the data asks.
+    // E_POINTER when no form is selected; otherwise what fill answers.
+    HRESULT send(const manifest_t& manifest, const ffagent::datatofillin_t& data) const;
+    // Writes each fillable field's value into its control, in field order, and stops at the
+    // first field without a control or a written value (earlier values stay on the page). With
+    // every field written (S_OK) and submitprofile 1, submits the form. E_FAIL, or the failed
+    // write, for an unresolved field or a form without fillable fields; E_POINTER when the
+    // submit finds nothing to submit with.
+    HRESULT fill(const form_t& form, const ffagent::datatofillin_t& data) const;
 
 private:
     // The first control of each decoded full name, and of each form-and-id part of one, as

@@ -9,6 +9,7 @@
 // are detached at "beforeunload", or by Uninitialize), and one for the length of every Invoke.
 #include "agent/ie8comm.h"
 #include "include_extension/IEventsListener.h"
+#include "include_extension/dontprompt_list.h"
 #include "include_extension/page_state_cache.h"
 #include "include_extension/pending_requests.h"
 #include "support/com/com_ptr.h"
@@ -19,6 +20,7 @@
 #include <mshtml.h>
 #include <ocidl.h>
 
+#include <cstdint>
 #include <string>
 
 struct recognition_t;
@@ -86,6 +88,16 @@ public:
     // True when the current document has a recognised form; the page-state cache answers when
     // it holds the document's count.
     bool recognizePage();
+    // The feedback decision for the current page: whether the icon is shown, and with prompt 1
+    // the training prompt (an unrecognised page with a password field).
+    bool isShowFeedback(int32_t& prompt);
+    // After a quick-link navigation: asks the agent for the values of the recognised page.
+    void fillInQuickLink(IHTMLDocument2* document, IWebBrowser2* browser);
+    // The domain of the current page for the icon; empty when there is none to show.
+    void getwebdomainname(std::wstring& domain);
+    // A page that is recognised after all gets a profile change instead of a training; true when
+    // recognition found a form (also when the user cancelled the choice among several).
+    bool ModifyProfileIfRecognized();
 
     // ffactions::hvagent_callbacks: the agent's requests and notices and the icon's commands
     // (ExtensionAgentCallbacks.cpp).
@@ -108,17 +120,53 @@ public:
     bool thepage_is_trained() override;
 
 protected:
+    // Training and the don't-prompt list (ExtensionTraining.cpp), and the icon-settings dialog
+    // (ExtensionIconSettings.cpp); tests of the tab put their own in their place.
+    // Builds a manifest from the current page and hands it to the agent as a "createmani"
+    // request; true when the request went out.
+    virtual bool startTraining(bool password_required);
+    // The don't-prompt list: whether the page is never to be offered for training, and adding it
+    // (the list handed to the agent).
+    virtual bool is_dontprompt_listed(const std::wstring& url);
+    virtual void add_dontprompt(const std::wstring& url);
+    // The icon-settings dialog, opened with the choice that holds now (0 training prompts on,
+    // 2 off); choice becomes the user's (1: not on this page), unchanged when cancelled.
+    virtual void show_iconsetting(int32_t& choice);
+
     hvcom::com_ptr<IUnknown> m_punkWebBrowser;   // the site: the tab's top-level browser
     DWORD m_dwAdviseCookie = 0;                  // 0: not connected to the browser's events
     bool m_fAgentValid = true;                   // the agent's version is acceptable
     bool m_fActive = false;                      // the tab is the selected, visible one
     pendingrequests_t m_pendingRequests;         // the agent request each document waits for
+    dontprompt_list m_dontPromptList;            // pages not to offer training on, loaded once
     pagestatecache_t m_pageStateCache;           // logon forms found per document
 
 private:
     // The lifecycle bodies; the wrappers above trace, gate and catch around them.
+    void initialize_body();
     void uninitialize_body();
+    void on_unload_body(IHTMLDocument2* document);
+    void on_activate_body();
+    void on_deactivate_body();
     void on_quick_link_body(IWebBrowser2* browser, BSTR url, BSTR* new_url);
+
+    // The current document when the tab is active ("m_fActive = %d" traced); null otherwise,
+    // with the error "null document" when report is set.
+    hvcom::com_ptr<IHTMLDocument2> active_document(bool report = true);
+    // The same, with its URL; null (the error empty_url traced) when the URL is empty.
+    hvcom::com_ptr<IHTMLDocument2> active_document_url(std::wstring& url, const char* empty_url);
+    // Shows or hides the icon by the feedback decision for the current page.
+    void refresh_feedback();
+    void hide_feedback();
+    // Recognises the page afresh and picks one manifest (the user's choice among several); null
+    // when none is recognised or the choice is cancelled. The manifest lives in record.
+    manifest_t* choose_manifest(recognition_t& record);
+    // The agent requests about a recognised manifest; true when the request went out.
+    bool send_fillin_request(IHTMLDocument2* document, const manifest_t& manifest, int32_t profile_index);
+    bool send_modifyprof_request(IHTMLDocument2* document, const manifest_t& manifest, int32_t operation);
+    // The common part of a profile change: recognition, choice and request; false (the error
+    // "page is not recognized anymore") when the page yields no form.
+    bool modify_recognized_profile(IHTMLDocument2* document, int32_t operation);
 
     // Event branches of Invoke.
     void on_before_navigate2(DISPPARAMS* params);
@@ -143,6 +191,9 @@ private:
     // Where the handlers are attached: the document and its window; null while not attached.
     hvcom::com_ptr<IUnknown> m_attachedDocument;
     hvcom::com_ptr<IHTMLWindow3> m_attachedWindow;
+    // The domain of the quick link whose profile waits on the browser: only a page of that
+    // domain is filled with it.
+    std::wstring m_quicklinkDomain;
 };
 
 // The object map's creator (module/extension_factory.h): plain or aggregated.

@@ -1,9 +1,11 @@
 #define HV_TRACE_SOURCE "include_extension/Utils"
 #include "include_extension/Utils.h"
 
+#include "feedback/browser_windows.h"
 #include "include_extension/html_trace.h"
 #include "support/com/com_error.h"
 #include "support/com/variant.h"
+#include "support/name_tables.h"
 #include "support/text.h"
 #include "trace/trace.h"
 
@@ -18,25 +20,6 @@ namespace {
 const int max_climb = 64;
 
 const wchar_t tab_window_class[] = L"TabWindowClass";
-
-std::wstring class_name(HWND window)
-{
-    wchar_t name[261] = {};
-    const int length = GetClassNameW(window, name, 261);
-    return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
-// The window itself when it has the class, else the nearest ancestor reached through child windows.
-HWND window_of_class(HWND window, const wchar_t* name)
-{
-    for (HWND current = window; current; current = GetParent(current)) {
-        if (class_name(current) == name)
-            return current;
-        if (!(GetWindowLongW(current, GWL_STYLE) & WS_CHILD))
-            break;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -167,11 +150,14 @@ hvcom::bstr_owner GetBrowserURL(IUnknown* browser)
 
 HRESULT GetDocumentHWND(IUnknown* document, HWND* window)
 {
-    hvcom::com_ptr<IOleWindow> ole_window;
-    HRESULT hr = hvcom::query_from(document, ole_window);
+    hvcom::com_ptr<IOleWindow> cpow;
+    HRESULT hr = E_INVALIDARG;
+    if (document && window && SUCCEEDED(hvcom::query_from(document, cpow)) && cpow)
+        hr = cpow->GetWindow(window);
+    trace_printf("cpow = 0x%X, *phwnd = 0x%X", pointer_value(cpow.get()), window ? pointer_value(*window) : 0u);
     if (FAILED(hr))
-        return hr;
-    return ole_window->GetWindow(window);
+        trace_error("", hr);
+    return hr;
 }
 
 HRESULT GetTopLevelTab(IUnknown* document, HWND* tab)
@@ -182,8 +168,8 @@ HRESULT GetTopLevelTab(IUnknown* document, HWND* tab)
         return FAILED(hr) ? hr : E_POINTER;
     if (!IsWindow(window))
         return hr;
-    *tab = window_of_class(window, tab_window_class);
+    *tab = find_ancestor_by_class(window, tab_window_class);
     if (trace_is_on())
-        trace_printf("Plug in hwndtab = 0x%X[%ls]", pointer_value(*tab), class_name(*tab).c_str());
+        trace_printf("Plug in hwndtab = 0x%X[%ls]", pointer_value(*tab), describe_window(*tab).c_str());
     return hr;
 }

@@ -49,7 +49,8 @@ hvcom::com_ptr<IHTMLDocument2> GetTopLevelDocument(IUnknown* inside);
 // The URL of a browser's current document; null when any step fails.
 hvcom::bstr_owner GetBrowserURL(IUnknown* browser);
 
-// The window of a document (IOleWindow::GetWindow).
+// The window of a document (IOleWindow::GetWindow); E_INVALIDARG without a document or its
+// IOleWindow.
 HRESULT GetDocumentHWND(IUnknown* document, HWND* window);
 
 // The tab window ("TabWindowClass") that shows a document: its own window or the nearest child

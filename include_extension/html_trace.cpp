@@ -16,42 +16,45 @@ std::wstring string_attribute(IHTMLElement* element, const wchar_t* name)
     return bstr_to_wide(V_BSTR(value.ptr()));
 }
 
-// Answers whether the element is an input control, and in password whether it is a password one.
-bool is_input(IHTMLElement* element, bool& password)
+const wchar_t* const value_tags[] = { L"input", L"textarea", L"select" };
+
+// The element's tag in capitals, as the browser gives it; empty when it cannot be read.
+std::wstring tag_of(IHTMLElement* element)
 {
-    hvcom::com_ptr<IHTMLInputElement> input;
-    password = false;
-    if (FAILED(hvcom::query_from(element, input)) || !input)
-        return false;
-    hvcom::bstr_owner type;
-    // An input whose type cannot be read is not shown either.
-    password = FAILED(input->get_type(&type)) || lower_wide(type.str()) == L"password";
-    return true;
+    hvcom::bstr_owner tag;
+    if (FAILED(element->get_tagName(&tag)))
+        return std::wstring();
+    std::wstring text = tag.str();
+    for (wchar_t& c : text)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    return text;
 }
 
-// True when a password control lies below the element, or when that cannot be told.
-bool holds_password_control(IHTMLElement* element)
+// By its tag, or by its interfaces when the tag cannot be read.
+bool is_value_control(IHTMLElement* element, const std::wstring& tag)
+{
+    if (tag == L"INPUT" || tag == L"TEXTAREA" || tag == L"SELECT")
+        return true;
+    hvcom::com_ptr<IHTMLInputElement> input;
+    hvcom::com_ptr<IHTMLSelectElement> select;
+    hvcom::com_ptr<IHTMLTextAreaElement> text_area;
+    return SUCCEEDED(hvcom::query_from(element, input)) || SUCCEEDED(hvcom::query_from(element, select))
+           || SUCCEEDED(hvcom::query_from(element, text_area));
+}
+
+// True when a control that holds a value lies below the element, or when that cannot be told.
+bool holds_value_control(IHTMLElement* element)
 {
     hvcom::com_ptr<IHTMLElement2> container;
-    hvcom::com_ptr<IHTMLElementCollection> inputs;
-    hvcom::bstr_owner tag(L"input");
-    LONG count = 0;
-    if (FAILED(hvcom::query_from(element, container)) || !container
-        || container->getElementsByTagName(tag.get(), &inputs) != S_OK || !inputs
-        || inputs->get_length(&count) != S_OK)
+    if (FAILED(hvcom::query_from(element, container)) || !container)
         return true;
-    for (LONG i = 0; i < count; ++i) {
-        VARIANT number, none;
-        VariantInit(&number);
-        VariantInit(&none);
-        V_VT(&number) = VT_I4;
-        V_I4(&number) = i;
-        hvcom::com_ptr<IDispatch> item;
-        hvcom::com_ptr<IHTMLElement> control;
-        bool password = false;
-        if (inputs->item(number, none, &item) != S_OK || FAILED(hvcom::query_from(item.get(), control)))
-            return true;
-        if (is_input(control.get(), password) && password)
+    for (const wchar_t* name : value_tags) {
+        hvcom::com_ptr<IHTMLElementCollection> found;
+        hvcom::bstr_owner tag(name);
+        LONG count = 0;
+        if (container->getElementsByTagName(tag.get(), &found) != S_OK || !found || found->get_length(&count) != S_OK
+            || count != 0)
             return true;
     }
     return false;
@@ -59,7 +62,14 @@ bool holds_password_control(IHTMLElement* element)
 
 std::wstring described(IHTMLElement* element, const std::wstring& tag)
 {
-    return L"<" + tag + L" name=\"" + string_attribute(element, L"name") + L"\" id=\""
+    std::wstring head = tag;
+    hvcom::com_ptr<IHTMLInputElement> input;
+    if ((tag == L"INPUT" || tag.empty()) && SUCCEEDED(hvcom::query_from(element, input)) && input) {
+        head = L"INPUT";
+        hvcom::bstr_owner type;
+        head += L" type=" + (SUCCEEDED(input->get_type(&type)) ? lower_wide(type.str()) : std::wstring(L"?"));
+    }
+    return L"<" + head + L" name=\"" + string_attribute(element, L"name") + L"\" id=\""
            + string_attribute(element, L"id") + L"\">";
 }
 
@@ -69,15 +79,11 @@ std::wstring outer_html_for_trace(IHTMLElement* element)
 {
     if (!element)
         return std::wstring();
-    bool password = false;
-    if (is_input(element, password)) {
-        if (password)
-            return described(element, L"INPUT type=password");
-    } else if (holds_password_control(element)) {
-        hvcom::bstr_owner tag;
-        element->get_tagName(&tag);
-        return described(element, tag.str()) + L" ...";
-    }
+    const std::wstring tag = tag_of(element);
+    if (is_value_control(element, tag))
+        return described(element, tag);
+    if (holds_value_control(element))
+        return described(element, tag) + L" ...";
     hvcom::bstr_owner html;
     if (FAILED(element->get_outerHTML(&html)))
         return std::wstring();

@@ -1,7 +1,8 @@
 #pragma once
-// Texts for the browser helper object's trace lines. A password control never shows its value:
-// it is described by its tag, name and id instead of its outer HTML, and so is an element that
-// holds one (its outer HTML would show the control's value too).
+// Texts for the browser helper object's trace lines. No value that the user typed or a fill-in
+// wrote ever shows: an input, text area or list is described by its tag (an input also by its
+// type), name and id instead of its outer HTML, and so is an element that holds one (its outer
+// HTML would show the value too).
 #include <windows.h>
 #include <exdisp.h>
 #include <mshtml.h>

@@ -34,3 +34,9 @@ bool pagestatecache_t::get(IUnknown* document, int32_t& count)
     count = found->second;
     return true;
 }
+
+size_t pagestatecache_t::size()
+{
+    scoped_lock_t hold(m_lock);
+    return m_counts.size();
+}

@@ -18,6 +18,8 @@ public:
     bool erase(IUnknown* document);
     // count := 0, then the stored count; true when there was one.
     bool get(IUnknown* document, int32_t& count);
+    // How many documents have an entry.
+    size_t size();
 
 private:
     std::map<uint32_t, int32_t> m_counts;

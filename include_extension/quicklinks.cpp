@@ -1,7 +1,7 @@
 #include "include_extension/quicklinks.h"
 
+#include "include_extension/list_files.h"
 #include "support/com/init_order.h"
-#include "support/fileload_error.h"
 #include "support/files.h"
 #include "support/folders.h"
 #include "support/paths.h"
@@ -76,22 +76,6 @@ std::set<std::string> list_entries(const std::string& list)
 bool listed(const std::string& key, const std::set<std::string>& entries)
 {
     return !key.empty() && entries.count(lower_ascii(key)) != 0;
-}
-
-void read_lines(const std::wstring& path, std::vector<std::string>& lines)
-{
-    lines.clear();
-    if (!file_exists(path))
-        return;
-    try {
-        read_text_lines(path, lines);
-    } catch (const errors::fileload_error& e) {
-        trace_error(("load_textfile [" + errors::fileload_status_name(e.code) + "]: '" + e.what() + "'").c_str(), 0);
-    } catch (const std::exception& e) {
-        trace_error_texts("load_textfile: ", e.what());
-    } catch (...) {
-        trace_error("load_textfile oo", 0);
-    }
 }
 
 } // namespace
@@ -189,7 +173,7 @@ bool quicklink_lookup(const std::wstring& path, int32_t number, std::string& url
     try {
         quicklinkfile_t file;
         std::vector<std::string> lines;
-        read_lines(path, lines);
+        load_textfile_lines(path, lines);
         file.parse(lines);
         file.build_visible();
         // number >= 2 first, so number - 2 cannot overflow.

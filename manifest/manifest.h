@@ -202,6 +202,9 @@ struct manifest_t {
 
     // Runs after every load: markers, contexts, value kinds, URLs, identifiers, references.
     void normalise();
+    // The identifier step of normalise: in every form, fields without an identifier get the next
+    // ones above the form's base and above every identifier present; ownerform := the form's name.
+    void assign_field_identifiers();
 
     // Recomputes rfieldindex of every field; run before writing.
     void prepare_references();

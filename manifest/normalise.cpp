@@ -100,6 +100,12 @@ void resolve_reference(field_t& f, form_lookup_t& lookup)
 
 }  // namespace
 
+void manifest_t::assign_field_identifiers()
+{
+    for (form_t& form : forms)
+        assign_fieldids(form);
+}
+
 void manifest_t::normalise()
 {
     for (form_t& form : forms)
@@ -130,8 +136,7 @@ void manifest_t::normalise()
             d.web_checkurl = !alien || parse_matchspec(utf8_to_wide(d.web_murl)).kind != 0;
     }
 
-    for (form_t& form : forms)
-        assign_fieldids(form);
+    assign_field_identifiers();
 
     // Forms by name and fields by id or password flag, looked up once each rather than
     // searched for every field: a manifest of many referencing fields stays linear.

@@ -61,15 +61,12 @@ mapped_view_t map_file_readonly(const std::wstring& path, uint64_t max_bytes, ui
     return mapped_view_t(view, size);
 }
 
-void read_text_lines(const std::wstring& path, std::vector<std::string>& lines) {
-    lines.clear();
-    mapped_view_t view = map_file_readonly(path);
-    if (!view)
-        return;
-    // The text ends at the file's size or at its first NUL byte; never beyond the view.
-    const char* text = view.bytes();
-    const void* nul = std::memchr(text, '\0', view.size());
-    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : view.size();
+namespace {
+
+// Non-empty lines of the text up to its first NUL byte; CR and LF both end a line.
+void split_text_lines(const char* text, DWORD size, std::vector<std::string>& lines) {
+    const void* nul = std::memchr(text, '\0', size);
+    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
     if (length == 0)
         return;
     lines.reserve(std::max<std::size_t>(80, length / 255));
@@ -87,4 +84,25 @@ void read_text_lines(const std::wstring& path, std::vector<std::string>& lines) 
     }
     if (!line.empty())
         lines.push_back(line);
+}
+
+}  // namespace
+
+void read_text_lines(const std::wstring& path, std::vector<std::string>& lines) {
+    read_text_lines_checked(path, lines);
+}
+
+bool read_text_lines_checked(const std::wstring& path, std::vector<std::string>& lines) {
+    lines.clear();
+    uint64_t size = 0;
+    mapped_view_t view = map_file_readonly(path, UINT32_MAX, size);
+    if (view) {
+        split_text_lines(view.bytes(), view.size(), lines);
+        return true;
+    }
+    // No view is made of an empty file either: that one was read.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && data.nFileSizeHigh == 0 &&
+           data.nFileSizeLow == 0;
 }

@@ -39,3 +39,6 @@ mapped_view_t map_file_readonly(const std::wstring& path, uint64_t max_bytes, ui
 // Non-empty lines of a text file up to its first NUL byte; CR and LF both end a line.
 // A file that cannot be mapped gives no lines. Raises nothing.
 void read_text_lines(const std::wstring& path, std::vector<std::string>& lines);
+// The same, telling whether the file was read: false (no lines) when it is missing or cannot be
+// opened or mapped, for instance while another program holds it open for writing.
+bool read_text_lines_checked(const std::wstring& path, std::vector<std::string>& lines);

@@ -205,14 +205,16 @@ std::wstring get_window_text(HWND window) {
     return copied > 0 ? std::wstring(buffer, static_cast<std::size_t>(copied)) : std::wstring();
 }
 
-std::wstring get_window_class_name(HWND window) {
-    wchar_t name[257];
-    const int length = GetClassNameW(window, name, 257);
+std::wstring get_class_name(HWND window) {
+    if (!window)
+        return {};
+    wchar_t name[261];
+    const int length = GetClassNameW(window, name, 261);
     return length > 0 ? std::wstring(name, static_cast<std::size_t>(length)) : std::wstring();
 }
 
 std::wstring describe_window(HWND window) {
     if (!window || !IsWindow(window))
         return L"INVALID_WINDOW";
-    return wsformat_window(window, get_window_text(window).c_str(), get_window_class_name(window).c_str());
+    return wsformat_window(window, get_window_text(window).c_str(), get_class_name(window).c_str());
 }

@@ -41,5 +41,6 @@ std::wstring describe_swp_flags(uint32_t flags);
 std::wstring describe_window(HWND window);
 // The window's text; empty for a null window or an empty text.
 std::wstring get_window_text(HWND window);
-// The window's class name; empty when it cannot be read.
-std::wstring get_window_class_name(HWND window);
+// The platform's class name (at most 260 characters); empty for a null window or when it
+// cannot be read.
+std::wstring get_class_name(HWND window);

@@ -26,6 +26,7 @@ packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev b
           wine wine32:i386 libboost-dev cmake ninja-build googletest dpkg-dev python3
           # the native fuzz targets: clang with libFuzzer and the sanitizers, 32-bit C and C++ libraries
           clang libclang-rt-14-dev llvm lib32stdc++-12-dev libc6-dev-i386 linux-libc-dev:i386)
+packages+=(g++ valgrind)  # the matcher's native speed harness (tools/matcher_speed.sh)
 
 missing_packages() {
     local p

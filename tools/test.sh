@@ -8,6 +8,8 @@ status=0
 # Every fuzz corpus input once, natively under the sanitizers (a few seconds), so a fixed finding stays fixed.
 tools/fuzz.sh replay || status=$?
 ctest --preset default || status=$?
+# The matcher's native speed harness, built and run once briefly.
+tools/matcher_speed.sh --brief || status=$?
 # ctest's cleanup fixture stops the Wine session; make sure of it even when ctest was interrupted.
 WINEPREFIX="$here/build/wineprefix" wineserver -k >/dev/null 2>&1 || true
 exit $status

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "trace/trace.h"
+#include "support/security_descriptor.h"
 #include "support/win_handles.h"
 
 namespace tracecore {
@@ -31,15 +32,6 @@ private:
     PSID sid_ = nullptr;
 };
 
-bool read_token_information(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
-    DWORD size = 0;
-    GetTokenInformation(token, kind, nullptr, 0, &size);
-    if (size == 0)
-        return false;
-    buffer.resize(size);
-    return GetTokenInformation(token, kind, buffer.data(), size, &size) != FALSE;
-}
-
 // The lock's security descriptor and everything it points to.
 struct mutex_security_t {
     std::vector<BYTE> owner;
@@ -64,34 +56,14 @@ bool trace_mutex_security(mutex_security_t& security) {
     const PSID owner = reinterpret_cast<TOKEN_OWNER*>(security.owner.data())->Owner;
     const PSID group = reinterpret_cast<TOKEN_PRIMARY_GROUP*>(security.group.data())->PrimaryGroup;
 
-    struct entry_t {
-        PSID sid;
-        DWORD rights;
-    };
-    const entry_t entries[] = {
+    const access_entry_t entries[] = {
         {security.authenticated_users.get(), user_rights},
         {security.local_system.get(), GENERIC_ALL},
         {security.administrators.get(), GENERIC_ALL},
         {security.users.get(), user_rights},
     };
-    DWORD acl_size = sizeof(ACL);
-    for (const entry_t& entry : entries) {
-        if (!entry.sid)
-            return false;
-        acl_size += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(entry.sid);
-    }
-    security.acl.assign(acl_size, 0);
-    PACL acl = reinterpret_cast<PACL>(security.acl.data());
-    if (!InitializeAcl(acl, acl_size, ACL_REVISION))
-        return false;
-    for (const entry_t& entry : entries)
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, entry.rights, entry.sid))
-            return false;
-
-    return InitializeSecurityDescriptor(&security.descriptor, SECURITY_DESCRIPTOR_REVISION) &&
-           SetSecurityDescriptorOwner(&security.descriptor, owner, FALSE) &&
-           SetSecurityDescriptorGroup(&security.descriptor, group, FALSE) &&
-           SetSecurityDescriptorDacl(&security.descriptor, TRUE, acl, FALSE);
+    return build_dacl_descriptor(owner, group, entries, sizeof entries / sizeof entries[0], security.acl,
+                                 security.descriptor);
 }
 
 }  // namespace

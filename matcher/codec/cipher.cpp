@@ -9,19 +9,6 @@ constexpr uint32_t kDelta = 0x9E3779B9u;
 // The arithmetic right shift of the stored formats.
 inline uint32_t sar5(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(v) >> 5); }
 
-inline uint32_t load_le(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void store_le(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 void encipher(MC_Cipher cipher, uint32_t (&v)[2], const MC_CipherKey& key)
 {
     if (cipher == MC_Cipher::tea)

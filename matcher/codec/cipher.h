@@ -13,6 +13,20 @@ struct MC_CipherKey {
     static MC_CipherKey from_bytes(const uint8_t* bytes16);  // four little-endian words
 };
 
+// The little-endian words of enciphered byte streams and keys.
+inline uint32_t load_le(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void store_le(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
 // Enciphers one block of two words in place.
 void TEA_encipherBlock(uint32_t (&v)[2], const MC_CipherKey& key);
 void XTEA_encipherBlock(uint32_t (&v)[2], const MC_CipherKey& key);

@@ -11,28 +11,28 @@ constexpr int kEmptyRow = 32;   // start value of an empty row
 constexpr size_t kMaxStream = 125;
 constexpr int kMaxRowStep = 50;
 
+// Reads the bit stream a few bits at a time, taking a byte only when the bits asked for need it.
 class bit_reader {
 public:
     explicit bit_reader(PF_ByteReader& bytes) : bytes_(bytes) {}
     bool read(int count, int& value)
     {
-        value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (bit_ == 0) {
-                if (!bytes_.byte(current_))
-                    return false;
-                bit_ = 8;
-            }
-            --bit_;
-            value = (value << 1) | ((current_ >> bit_) & 1);
+        while (bits_ < count) {
+            uint8_t b;
+            if (!bytes_.byte(b))
+                return false;
+            buffer_ = (buffer_ << 8) | b;
+            bits_ += 8;
         }
+        bits_ -= count;
+        value = static_cast<int>((buffer_ >> bits_) & ((1u << count) - 1u));
         return true;
     }
 
 private:
     PF_ByteReader& bytes_;
-    uint8_t current_ = 0;
-    int bit_ = 0;  // bits left in current_
+    uint32_t buffer_ = 0;
+    int bits_ = 0;  // bits of buffer_ not read yet (its lowest)
 };
 
 // Reads a start or end code relative to the previous value.
@@ -49,10 +49,14 @@ bool read_relative(bit_reader& bits, int previous, int& value)
     }
 }
 
+// Columns first .. last of a row: a byte holds 8 columns, the lowest in its most significant bit.
 void set_cells(uint8_t (&map)[PF_MAP_BYTES], int row, int first, int last)
 {
-    for (int c = first; c <= last; ++c)
-        PF_setMapCell(map, row, c);
+    for (int b = first / 8; b <= last / 8; ++b) {
+        const int low = (first > b * 8 ? first : b * 8) - b * 8;
+        const int high = (last < b * 8 + 7 ? last : b * 8 + 7) - b * 8;
+        map[row * 4 + b] = static_cast<uint8_t>(map[row * 4 + b] | ((0xFFu >> low) & (0xFFu << (7 - high))));
+    }
 }
 
 class bit_writer {

@@ -29,6 +29,22 @@ int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg
                                 int32_t viewCount, int32_t probeCount, int32_t area, float learned,
                                 float* score);
 
+// The same score for many pair counts, overlap counts and areas under one set of tolerances and
+// one learned value: what does not change between them is computed once.
+class AL_ChanceScorer {
+public:
+    AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned);
+    int32_t score(int32_t pairs, int32_t viewCount, int32_t probeCount, int32_t area, float* score);
+
+private:
+    static constexpr int kKnownCounts = matcher::kMaxOverlap + 1;
+    bool validLearned_;
+    long double g_;              // the learned value, at most 0.9
+    long double cellNumerator_;  // pi tol^2 (angle / 180): the cell chance times the area
+    long double noPairs_[kKnownCounts];  // (1 - g)^V by V, once asked for
+    bool noPairsKnown_[kKnownCounts];
+};
+
 // Per-minutia score (stage 2) over the view overlap list and its pairs.
 int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, const MA_SetData& view,
                            const MA_OverlapList& viewList, const MA_OverlapList& probeList,
@@ -40,6 +56,9 @@ int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, con
 int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& viewList,
                         int32_t probeSeedPos, int32_t viewSeedPos, float distanceTolerance,
                         float angleToleranceDeg, MA_PairList* pairs, int32_t* viewCost = nullptr);
+// The view-side cost of every pair of a pair list, pair by pair.
+void AL_pairCosts(const MA_OverlapList& probeList, const MA_OverlapList& viewList, const MA_PairList& pairs,
+                  int32_t* viewCost);
 
 // Least squares (no translation) from source points to target points; *found = 0 when the
 // system is singular.

@@ -109,9 +109,15 @@ int32_t AL_pairMinutiae(const MA_OverlapList& probeList, const MA_OverlapList& v
         ++pairs->count;
     }
     if (viewCost)
-        for (int k = 0; k < pairs->count; ++k)
-            viewCost[k] = view_cost(probeList, viewList, pairs->probe[k], pairs->view[k]);
+        AL_pairCosts(probeList, viewList, *pairs, viewCost);
     return 0;
+}
+
+void AL_pairCosts(const MA_OverlapList& probeList, const MA_OverlapList& viewList, const MA_PairList& pairs,
+                  int32_t* viewCost)
+{
+    for (int k = 0; k < pairs.count; ++k)
+        viewCost[k] = view_cost(probeList, viewList, pairs.probe[k], pairs.view[k]);
 }
 
 int32_t AL_estimateTransform(int32_t n, const int32_t* sx, const int32_t* sy, const int32_t* tx,
@@ -191,18 +197,35 @@ void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation)
     }
 }
 
-int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg, int32_t pairs,
-                                int32_t viewCount, int32_t probeCount, int32_t area, float learned,
-                                float* score)
+AL_ChanceScorer::AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned)
 {
-    if (!(learned >= 0.0f && learned <= 1.0f))
+    const long double tol = distanceTolerance;
+    cellNumerator_ = matcher::kPiL * tol * tol * (static_cast<long double>(angleToleranceDeg) / 180.0L);
+    validLearned_ = learned >= 0.0f && learned <= 1.0f;
+    g_ = learned > 0.9f ? 0.9L : static_cast<long double>(learned);
+    for (bool& known : noPairsKnown_)
+        known = false;
+}
+
+int32_t AL_ChanceScorer::score(int32_t pairs, int32_t viewCount, int32_t probeCount, int32_t area, float* score)
+{
+    if (!validLearned_)
         return MC_E_INTERNAL;
     if (pairs < 0 || pairs > viewCount || pairs > probeCount || area <= 0)
         return MC_E_INTERNAL;
-    const long double g = learned > 0.9f ? 0.9L : static_cast<long double>(learned);
-    const long double p0 = cell_chance(distanceTolerance, angleToleranceDeg, area);
+    const long double g = g_;
+    const long double p0 = cellNumerator_ / area;
     const long double r = g / (1.0L - g) / p0;
-    long double term = std::pow(1.0L - g, static_cast<long double>(viewCount));
+    long double term;
+    if (viewCount < kKnownCounts) {
+        if (!noPairsKnown_[viewCount]) {
+            noPairs_[viewCount] = std::pow(1.0L - g, static_cast<long double>(viewCount));
+            noPairsKnown_[viewCount] = true;
+        }
+        term = noPairs_[viewCount];
+    } else {
+        term = std::pow(1.0L - g, static_cast<long double>(viewCount));
+    }
     long double sum = term;
     for (int k = 1; k <= pairs; ++k) {
         term = term * r * static_cast<long double>(pairs - k + 1) * (viewCount - k + 1) /
@@ -211,6 +234,14 @@ int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg
     }
     *score = static_cast<float>(std::log(sum));
     return 0;
+}
+
+int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg, int32_t pairs,
+                                int32_t viewCount, int32_t probeCount, int32_t area, float learned,
+                                float* score)
+{
+    AL_ChanceScorer scorer(distanceTolerance, angleToleranceDeg, learned);
+    return scorer.score(pairs, viewCount, probeCount, area, score);
 }
 
 int32_t AL_scorePerMinutia(float distanceTolerance, float angleToleranceDeg, const MA_SetData& view,

@@ -124,17 +124,16 @@ int cut_at_edge(const cell_positions& cp, point a, point b, int first, int last)
 
 // For a box of positions inside the grid: whether the probe cells under it are all occupied (1),
 // all empty (0), or neither (-1).
-inline int box_occupancy(const uint32_t* rowMask, const box& b)
+inline int box_occupancy(const MA_SetData& probe, const box& b)
 {
     const int c0 = b.yLow >> 3, c1 = b.yHigh >> 3;
     const uint32_t columns = (c1 == 31 ? ~0u : (1u << (c1 + 1)) - 1u) & ~((1u << c0) - 1u);
-    bool full = true, empty = true;
-    for (int r = b.xLow >> 3; r <= b.xHigh >> 3 && (full || empty); ++r) {
-        const uint32_t m = rowMask[r] & columns;
-        full = full && m == columns;
-        empty = empty && m == 0;
-    }
-    return full ? 1 : (empty ? 0 : -1);
+    const int r0 = b.xLow >> 3, r1 = b.xHigh >> 3;
+    const int k = 31 - __builtin_clz(static_cast<uint32_t>(r1 - r0 + 1));
+    const int r = r1 - (1 << k) + 1;
+    const uint32_t all = probe.rowsAnd[k][r0] & probe.rowsAnd[k][r];
+    const uint32_t any = probe.rowsOr[k][r0] | probe.rowsOr[k][r];
+    return (all & columns) == columns ? 1 : ((any & columns) == 0 ? 0 : -1);
 }
 
 inline bool box_inside(const box& b)
@@ -152,7 +151,7 @@ inline bool box_outside(const box& b)
 // inside the grid on probe cells that are all occupied, or all empty, gives its count at once;
 // otherwise it is cut in two (near the grid's edge, or in the middle) and each part is counted
 // the same way, down to a few cells taken one by one.
-int32_t occupied_under(const uint32_t* rowMask, const cell_positions& cp, int row, int first, int last,
+int32_t occupied_under(const MA_SetData& probe, const cell_positions& cp, int row, int first, int last,
                        point firstTurned, point lastTurned)
 {
     if (last - first < 3) {
@@ -161,7 +160,7 @@ int32_t occupied_under(const uint32_t* rowMask, const cell_positions& cp, int ro
             const point t = col == first ? firstTurned : (col == last ? lastTurned : cp.turned(row, col));
             const point p = cp.mapped(t);
             if (inside(p))
-                count += marked(rowMask, p);
+                count += marked(probe.rowMask, p);
         }
         return count;
     }
@@ -170,7 +169,7 @@ int32_t occupied_under(const uint32_t* rowMask, const cell_positions& cp, int ro
         return 0;
     int cut;
     if (box_inside(b)) {
-        const int occupancy = box_occupancy(rowMask, b);
+        const int occupancy = box_occupancy(probe, b);
         if (occupancy >= 0)
             return occupancy * (last - first + 1);
         cut = first + (last - first) / 2;
@@ -178,8 +177,8 @@ int32_t occupied_under(const uint32_t* rowMask, const cell_positions& cp, int ro
         cut = cut_at_edge(cp, firstTurned, lastTurned, first, last);
     }
     const point atCut = cp.turned(row, cut), afterCut = cp.turned(row, cut + 1);
-    return occupied_under(rowMask, cp, row, first, cut, firstTurned, atCut) +
-           occupied_under(rowMask, cp, row, cut + 1, last, afterCut, lastTurned);
+    return occupied_under(probe, cp, row, first, cut, firstTurned, atCut) +
+           occupied_under(probe, cp, row, cut + 1, last, afterCut, lastTurned);
 }
 
 }  // namespace
@@ -220,7 +219,7 @@ int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t 
             }
             continue;
         }
-        cells += occupied_under(probe.rowMask, cp, row, first, last, cp.turned(row, first), cp.turned(row, last));
+        cells += occupied_under(probe, cp, row, first, last, cp.turned(row, first), cp.turned(row, last));
     }
     return cells * 64;
 }

@@ -105,38 +105,64 @@ void build_overlap_lists(MC_MatchWorkspace* ws, const Frame& f, const int32_t* m
     }
 }
 
-} // namespace
-
-int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
-                            int32_t stage, MC_SeedAlignment* trial)
+bool is_identity(const MA_Matrix& m)
 {
-    *trial = MC_SeedAlignment{};
-    trial->matrix = kIdentity;
+    return m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f;
+}
+
+// The arguments every seed of a search is aligned under.
+int32_t check_alignment_stage(const MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t stage)
+{
     if (stage != 1 && stage != 2)
         return MC_E_INVALIDARG;
     if (stage == 2 && s.tightFinalPairs)
         return MC_E_NOTIMPL;
     if (stage == 2 && !(ws->view.recordFlags & PF_REC_VERSION_B))
         return MC_E_INTERNAL;
+    return 0;
+}
 
+// The seed rotation, and whether it lies within MC_22.
+bool seed_rotation(const MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, double* rotation)
+{
+    *rotation = wrap_rotation(static_cast<double>(ws->probe.angle[seed.probe]) - ws->view.angle[seed.view]);
+    return !(std::fabs(*rotation * 180.0 / matcher::kPi) > s.maxSeedRotationDeg);
+}
+
+// The pre-check's bounds on the seed alignment's overlap area.
+bool overlap_suffices(const MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t area)
+{
+    const double fraction = s.minOverlapFraction;
+    return !(area <= 0 || area < s.minOverlapArea || area < fraction * 64.0 * ws->view.occupiedCells ||
+             area < fraction * 64.0 * ws->probe.occupiedCells);
+}
+
+// What pairing from a seed finds; none of it depends on the overlap area.
+struct seed_pairing {
+    double rotation;
+    MA_Matrix matrix;           // the refined matrix, or the identity
+    int slot;                   // ws lists and pairs of that matrix
+    int32_t viewSeedPos[2], probeSeedPos[2];
+    float distanceTolerance;    // of the quick score (halved under MC_9)
+    float angleToleranceDeg;
+    int32_t pairs;              // the pairs the quick score counts
+};
+
+// Pairing from a seed with the least-squares refinement: the overlap lists and pairs of the
+// final matrix are left in ws slot p->slot.
+int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, seed_pairing* p)
+{
     const MA_SetData& view = ws->view;
     const MA_SetData& probe = ws->probe;
     const int32_t vs = seed.view;
     const int32_t ps = seed.probe;
-    const double rotation = wrap_rotation(static_cast<double>(probe.angle[ps]) - view.angle[vs]);
-    if (std::fabs(rotation * 180.0 / matcher::kPi) > s.maxSeedRotationDeg)
-        return 0;
+    const double rotation = p->rotation;
     const Frame seedFrame = make_frame(view, probe, vs, ps, rotation, kIdentity);
-    const int32_t area = AL_overlapArea(view, probe, vs, ps, rotation, kIdentity);
-    const double fraction = s.minOverlapFraction;
-    if (area <= 0 || area < s.minOverlapArea || area < fraction * 64.0 * view.occupiedCells ||
-        area < fraction * 64.0 * probe.occupiedCells)
-        return 0;
-
     AL_rotateMinutiae(ws, vs, rotation);
-    int32_t viewSeedPos[2], probeSeedPos[2];
-    build_overlap_lists(ws, seedFrame, ws->rotatedX, ws->rotatedY, vs, ps, &ws->viewList[0],
-                        &ws->probeList[0], &viewSeedPos[0], &probeSeedPos[0]);
+    int32_t* viewSeedPos = p->viewSeedPos;
+    int32_t* probeSeedPos = p->probeSeedPos;
+    build_overlap_lists(ws, seedFrame, ws->rotatedX, ws->rotatedY, vs, ps, &ws->viewList[0], &ws->probeList[0],
+                        &viewSeedPos[0], &probeSeedPos[0]);
     int32_t hr = AL_pairMinutiae(ws->probeList[0], ws->viewList[0], probeSeedPos[0], viewSeedPos[0],
                                  s.distanceTolerance, s.angleToleranceDeg, &ws->pairList[0]);
     if (hr < 0)
@@ -184,28 +210,150 @@ int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, co
         }
     }
 
-    float distTol = s.distanceTolerance;
-    float angleTol = s.angleToleranceDeg;
-    int32_t pairs = ws->pairList[best].count;
+    p->matrix = matrix;
+    p->slot = best;
+    p->distanceTolerance = s.distanceTolerance;
+    p->angleToleranceDeg = s.angleToleranceDeg;
+    p->pairs = ws->pairList[best].count;
     if (s.tightFinalPairs) {
-        distTol *= 0.5f;
-        angleTol *= 0.5f;
+        p->distanceTolerance *= 0.5f;
+        p->angleToleranceDeg *= 0.5f;
         hr = AL_pairMinutiae(ws->probeList[best], ws->viewList[best], probeSeedPos[best], viewSeedPos[best],
-                             distTol, angleTol, &ws->finalPairs);
+                             p->distanceTolerance, p->angleToleranceDeg, &ws->finalPairs);
         if (hr < 0)
             return hr;
-        pairs = ws->finalPairs.count;
+        p->pairs = ws->finalPairs.count;
     }
-    hr = AL_scoreCorrespondences(distTol, angleTol, pairs, ws->viewList[best].count,
-                                 ws->probeList[best].count, area, learned, &trial->quickScore);
+    return 0;
+}
+
+// The quick score's scorer: the tolerances of the pairs it counts (halved under MC_9).
+AL_ChanceScorer quick_scorer(const MA_MatchSettings& s, float learned)
+{
+    return AL_ChanceScorer(s.tightFinalPairs ? s.distanceTolerance * 0.5f : s.distanceTolerance,
+                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned);
+}
+
+int32_t quick_score(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t area,
+                    float* score)
+{
+    return scorer.score(p.pairs, ws->viewList[p.slot].count, ws->probeList[p.slot].count, area, score);
+}
+
+// The stage checks of the full scoring.
+int32_t check_scoring_stage(const MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t stage)
+{
+    if ((stage != 1 && stage != 2) || (stage == 2 && s.tightFinalPairs))
+        return MC_E_NOTIMPL;
+    if (stage == 2 && !(ws->view.recordFlags & PF_REC_MINUTIA_VALUES))
+        return MC_E_INTERNAL;
+    return 0;
+}
+
+// The last steps of the full scoring, once the overlap lists of the alignment and their pairs
+// are in ws slot `slot` and its overlap area is known: the score and the result.
+int32_t finish_scoring(MC_MatchWorkspace* ws, const MA_MatchSettings& s, int32_t viewSeed, int32_t probeSeed,
+                       double rotation, const MA_Matrix& matrix, int slot, int32_t area, float learned,
+                       int32_t stage, MC_MatchResult* result, MC_AlignmentRecord* alignment)
+{
+    const MA_SetData& view = ws->view;
+    const MA_SetData& probe = ws->probe;
+    const MA_OverlapList& vl = ws->viewList[slot];
+    const MA_OverlapList& pl = ws->probeList[slot];
+    const MA_PairList& pairs = ws->pairList[slot];
+    float score = 0.0f;
+    int32_t hr;
+    if (stage == 1)
+        hr = AL_scoreCorrespondences(s.distanceTolerance, s.angleToleranceDeg, pairs.count, vl.count, pl.count, area,
+                                     learned, &score);
+    else
+        hr = AL_scorePerMinutia(s.distanceTolerance, s.angleToleranceDeg, view, vl, pl, pairs, area, &score);
     if (hr < 0)
         return hr;
+
+    result->score = score;
+    result->noAlignment = 0;
+    result->viewSeed = viewSeed;
+    result->probeSeed = probeSeed;
+    result->overlapArea = area;
+    result->rotation = static_cast<float>(rotation);
+    result->viewOverlap = vl.count;
+    result->probeOverlap = pl.count;
+    result->pairs = pairs.count;
+    result->matchFraction = vl.count > 0 ? static_cast<float>(pairs.count) / vl.count : 0.0f;
+    result->stage = stage;
+    if (alignment) {
+        int32_t costs[matcher::kMaxMinutiae];
+        AL_pairCosts(pl, vl, pairs, costs);
+        alignment->viewSeed = viewSeed;
+        alignment->probeSeed = probeSeed;
+        alignment->viewSeedX = view.x[viewSeed];
+        alignment->viewSeedY = view.y[viewSeed];
+        alignment->probeSeedX = probe.x[probeSeed];
+        alignment->probeSeedY = probe.y[probeSeed];
+        alignment->rotation = static_cast<float>(rotation);
+        alignment->matrix = matrix;
+        alignment->pairCount = pairs.count;
+        alignment->viewOverlap = vl.count;
+        alignment->probeOverlap = pl.count;
+        for (int k = 0; k < pairs.count; ++k) {
+            alignment->pairs[vl.index[pairs.view[k]]] = pl.index[pairs.probe[k]];
+            alignment->viewCost[vl.index[pairs.view[k]]] = costs[k];
+        }
+    }
+    return 0;
+}
+
+// An upper bound of a seed alignment's overlap area that needs no alignment: every counted
+// cell is an occupied view cell, and an occupied probe cell takes the centres of at most four
+// of them (their rounded positions lie at least 6 apart, so at most one per corner of its 8 x 8
+// pixels).
+int32_t overlap_area_bound(const MC_MatchWorkspace* ws)
+{
+    const int32_t cells = ws->view.occupiedCells < 4 * ws->probe.occupiedCells ? ws->view.occupiedCells
+                                                                               : 4 * ws->probe.occupiedCells;
+    return 64 * cells;
+}
+
+// Room left for the rounding of the score's last steps when a bound decides that a seed cannot
+// improve on the best score: far above it, far below any difference between two scores that
+// matters.
+constexpr double kBoundMargin = 1e-3;
+
+// Whether the seed's quick score, with an overlap area of at most `areaBound`, could exceed `best`.
+bool could_improve(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t areaBound,
+                   float best)
+{
+    float bound = 0.0f;
+    return quick_score(scorer, ws, p, areaBound, &bound) < 0 || !(static_cast<double>(bound) + kBoundMargin < best);
+}
+
+} // namespace
+
+int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, float learned,
+                            int32_t stage, MC_SeedAlignment* trial)
+{
+    *trial = MC_SeedAlignment{};
+    trial->matrix = kIdentity;
+    if (int32_t hr = check_alignment_stage(ws, s, stage); hr < 0)
+        return hr;
+    seed_pairing p{};
+    if (!seed_rotation(ws, s, seed, &p.rotation))
+        return 0;
+    const int32_t area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
+    if (!overlap_suffices(ws, s, area))
+        return 0;
+    if (int32_t hr = pair_from_seed(ws, s, seed, &p); hr < 0)
+        return hr;
+    AL_ChanceScorer scorer = quick_scorer(s, learned);
+    if (int32_t hr = quick_score(scorer, ws, p, area, &trial->quickScore); hr < 0)
+        return hr;
     trial->aligned = true;
-    trial->matrix = matrix;
+    trial->matrix = p.matrix;
     trial->area = area;
-    trial->pairs = pairs;
-    trial->viewOverlap = ws->viewList[best].count;
-    trial->probeOverlap = ws->probeList[best].count;
+    trial->pairs = p.pairs;
+    trial->viewOverlap = ws->viewList[p.slot].count;
+    trial->probeOverlap = ws->probeList[p.slot].count;
     return 0;
 }
 
@@ -236,10 +384,8 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
                              int32_t probeSeed, const MA_Matrix& matrix, float learned, int32_t stage,
                              MC_MatchResult* result, MC_AlignmentRecord* alignment)
 {
-    if ((stage != 1 && stage != 2) || (stage == 2 && s.tightFinalPairs))
-        return MC_E_NOTIMPL;
-    if (stage == 2 && !(ws->view.recordFlags & PF_REC_MINUTIA_VALUES))
-        return MC_E_INTERNAL;
+    if (int32_t hr = check_scoring_stage(ws, s, stage); hr < 0)
+        return hr;
     MC_intClearMatchResult(result);
     if (alignment)
         MC_intClearAlignmentRecord(alignment);
@@ -256,56 +402,23 @@ int32_t MC_intScoreAlignment(MC_MatchWorkspace* ws, const MA_MatchSettings& s, i
     if (area <= 0)
         return 0;
     int32_t viewSeedPos, probeSeedPos;
-    MA_OverlapList& vl = ws->viewList[0];
-    MA_OverlapList& pl = ws->probeList[0];
-    build_overlap_lists(ws, f, ws->mappedX, ws->mappedY, viewSeed, probeSeed, &vl, &pl, &viewSeedPos,
-                        &probeSeedPos);
-    MA_PairList& pairs = ws->pairList[0];
-    int32_t costs[matcher::kMaxMinutiae];
-    int32_t hr = AL_pairMinutiae(pl, vl, probeSeedPos, viewSeedPos, s.distanceTolerance,
-                                 s.angleToleranceDeg, &pairs, alignment ? costs : nullptr);
-    if (hr < 0)
+    build_overlap_lists(ws, f, ws->mappedX, ws->mappedY, viewSeed, probeSeed, &ws->viewList[0], &ws->probeList[0],
+                        &viewSeedPos, &probeSeedPos);
+    if (int32_t hr = AL_pairMinutiae(ws->probeList[0], ws->viewList[0], probeSeedPos, viewSeedPos,
+                                     s.distanceTolerance, s.angleToleranceDeg, &ws->pairList[0]);
+        hr < 0)
         return hr;
-    float score = 0.0f;
-    if (stage == 1)
-        hr = AL_scoreCorrespondences(s.distanceTolerance, s.angleToleranceDeg, pairs.count, vl.count,
-                                     pl.count, area, learned, &score);
-    else
-        hr = AL_scorePerMinutia(s.distanceTolerance, s.angleToleranceDeg, view, vl, pl, pairs, area, &score);
-    if (hr < 0)
-        return hr;
-
-    result->score = score;
-    result->noAlignment = 0;
-    result->viewSeed = viewSeed;
-    result->probeSeed = probeSeed;
-    result->overlapArea = area;
-    result->rotation = static_cast<float>(rotation);
-    result->viewOverlap = vl.count;
-    result->probeOverlap = pl.count;
-    result->pairs = pairs.count;
-    result->matchFraction = vl.count > 0 ? static_cast<float>(pairs.count) / vl.count : 0.0f;
-    result->stage = stage;
-    if (alignment) {
-        alignment->viewSeed = viewSeed;
-        alignment->probeSeed = probeSeed;
-        alignment->viewSeedX = view.x[viewSeed];
-        alignment->viewSeedY = view.y[viewSeed];
-        alignment->probeSeedX = probe.x[probeSeed];
-        alignment->probeSeedY = probe.y[probeSeed];
-        alignment->rotation = static_cast<float>(rotation);
-        alignment->matrix = matrix;
-        alignment->pairCount = pairs.count;
-        alignment->viewOverlap = vl.count;
-        alignment->probeOverlap = pl.count;
-        for (int k = 0; k < pairs.count; ++k) {
-            alignment->pairs[vl.index[pairs.view[k]]] = pl.index[pairs.probe[k]];
-            alignment->viewCost[vl.index[pairs.view[k]]] = costs[k];
-        }
-    }
-    return 0;
+    return finish_scoring(ws, s, viewSeed, probeSeed, rotation, matrix, 0, area, learned, stage, result, alignment);
 }
 
+// The search, seed by seed as MC_intAlignFromSeed and MC_intScoreAlignment give it, with the
+// same results for less work:
+// - a seed is paired before its overlap area is known, and once a best score exists, a seed whose
+//   quick score could not exceed it even with the largest possible area is passed over without
+//   the area (the quick score grows with the area; such a seed would not be scored, and an
+//   alignment was already found);
+// - the full scoring takes the overlap lists and pairs of the seed's trial, which the same
+//   matrix gives again, and its overlap area when the matrix is the identity.
 int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* alignment,
                                   MC_MatchResult* result, const MA_MatchSettings& s, float learned,
                                   int32_t stage, float stopThreshold)
@@ -314,26 +427,57 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
     MC_intClearAlignmentRecord(&ws->bestAlignment);
     bool aligned = false;
     bool scored = false;
+    bool stageChecked = false;
     MC_MatchResult trialResult;
-    MC_AlignmentRecord trialAlignment;
+    const int32_t areaBound = overlap_area_bound(ws);
+    AL_ChanceScorer scorer = quick_scorer(s, learned);
     for (int k = 0; k < ws->seedCount; ++k) {
         const MC_Seed& seed = ws->seeds[k];
         if (seed.probe < 0)
             continue;
-        MC_SeedAlignment trial;
-        int32_t hr = MC_intAlignFromSeed(ws, s, seed, learned, stage, &trial);
-        if (hr < 0)
-            return hr;
-        if (!trial.aligned)
-            continue;
-        aligned = true;
-        if (!scored || trial.quickScore > result->score) {
-            hr = MC_intScoreAlignment(ws, s, seed.view, seed.probe, trial.matrix, learned, stage,
-                                      &trialResult, &trialAlignment);
-            if (hr < 0)
+        if (!stageChecked) {
+            if (int32_t hr = check_alignment_stage(ws, s, stage); hr < 0)
                 return hr;
+            stageChecked = true;
+        }
+        seed_pairing p{};
+        if (!seed_rotation(ws, s, seed, &p.rotation))
+            continue;
+        int32_t area = 0;
+        int32_t hr = pair_from_seed(ws, s, seed, &p);
+        if (hr < 0) {
+            // As the Part orders it: a seed the pre-check refuses is never paired.
+            area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
+            if (!overlap_suffices(ws, s, area))
+                continue;
+            return hr;
+        }
+        if (scored && !could_improve(scorer, ws, p, areaBound, result->score))
+            continue;
+        area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
+        if (!overlap_suffices(ws, s, area))
+            continue;
+        float quick = 0.0f;
+        if (hr = quick_score(scorer, ws, p, area, &quick); hr < 0)
+            return hr;
+        aligned = true;
+        if (!scored || quick > result->score) {
+            if (hr = check_scoring_stage(ws, s, stage); hr < 0)
+                return hr;
+            MC_intClearMatchResult(&trialResult);
+            MC_AlignmentRecord& best = ws->bestAlignment;
+            MC_intClearAlignmentRecord(&best);
+            const int32_t scoredArea = is_identity(p.matrix)
+                                           ? area
+                                           : AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation,
+                                                            p.matrix);
+            if (scoredArea > 0) {
+                if (hr = finish_scoring(ws, s, seed.view, seed.probe, p.rotation, p.matrix, p.slot, scoredArea,
+                                        learned, stage, &trialResult, &best);
+                    hr < 0)
+                    return hr;
+            }
             *result = trialResult;
-            ws->bestAlignment = trialAlignment;
             scored = true;
         }
         if (scored && result->score > stopThreshold)

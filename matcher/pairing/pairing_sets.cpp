@@ -60,6 +60,15 @@ void MA_intFinishSet(MA_SetData* set)
     }
     set->runCount = runs;
     set->occupiedCells = cells;
+    for (int row = 0; row < matcher::kGridRows; ++row)
+        set->rowsAnd[0][row] = set->rowsOr[0][row] = set->rowMask[row];
+    for (int k = 1; k < MA_SetData::kRowLevels; ++k) {
+        const int half = 1 << (k - 1);
+        for (int row = 0; row + 2 * half <= matcher::kGridRows; ++row) {
+            set->rowsAnd[k][row] = set->rowsAnd[k - 1][row] & set->rowsAnd[k - 1][row + half];
+            set->rowsOr[k][row] = set->rowsOr[k - 1][row] | set->rowsOr[k - 1][row + half];
+        }
+    }
 }
 
 MA_MatchSettings MA_intMatchSettings(const MC_ScalarBlock& b)

@@ -2,6 +2,7 @@
 // the seed pairs the votes suggest.
 #include "matcher/pairing/pairing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,22 +23,28 @@ inline int32_t folded_angle_difference(int32_t a, int32_t b)
 }
 
 constexpr int kBucketSide = MA_NeighbourBuckets::kSide;
+constexpr int kBucketWidth = MA_NeighbourBuckets::kWidth;
 
 inline int bucket_of(int32_t c)
 {
-    const int32_t b = (c + 8 * kBucketSide) >> 4;
-    return b < 0 ? 0 : (b >= kBucketSide ? kBucketSide - 1 : static_cast<int>(b));
+    const int32_t b = (c + kBucketWidth * kBucketSide / 2) / kBucketWidth;
+    return c < -kBucketWidth * kBucketSide / 2 ? 0 : (b >= kBucketSide ? kBucketSide - 1 : static_cast<int>(b));
 }
 
-// Every neighbour of the probe structures into its (u, v) bucket.
-void bucket_probe_neighbours(MC_MatchWorkspace* ws)
+// Every neighbour of the probe structures into its (u, v) bucket. Returns one more than the
+// largest minutia index that the structures name (the vote table's rows they can reach).
+int32_t bucket_probe_neighbours(MC_MatchWorkspace* ws)
 {
     MA_NeighbourBuckets& b = ws->probeBuckets;
     int32_t next[kBucketSide * kBucketSide + 1] = {};
+    int32_t rows = 0;
     for (int r = 0; r < ws->probeStructureCount; ++r) {
         const MA_LocalStructure& R = ws->probeStructures[r];
-        for (int q = 0; q < R.count; ++q)
+        rows = std::max(rows, R.centre + 1);
+        for (int q = 0; q < R.count; ++q) {
+            rows = std::max(rows, R.neighbours[q].index + 1);
             ++next[bucket_of(R.neighbours[q].u) * kBucketSide + bucket_of(R.neighbours[q].v) + 1];
+        }
     }
     for (int c = 0; c < kBucketSide * kBucketSide; ++c)
         next[c + 1] += next[c];
@@ -55,6 +62,29 @@ void bucket_probe_neighbours(MC_MatchWorkspace* ws)
             b.position[e] = static_cast<uint8_t>(q);
         }
     }
+    return rows;
+}
+
+// One more than the largest minutia index that the view structures name.
+int32_t view_columns(const MC_MatchWorkspace* ws)
+{
+    int32_t columns = 0;
+    for (int v = 0; v < ws->viewStructureCount; ++v) {
+        const MA_LocalStructure& V = ws->viewStructures[v];
+        columns = std::max(columns, V.centre + 1);
+        for (int k = 0; k < V.count; ++k)
+            columns = std::max(columns, V.neighbours[k].index + 1);
+    }
+    return columns;
+}
+
+// Clears what the last votes wrote (the rest of the table is 0) and notes what these may write.
+void clear_votes(MC_MatchWorkspace* ws, int32_t rows, int32_t columns)
+{
+    for (int i = 0; i < ws->voteRows; ++i)
+        std::memset(ws->votes[i], 0, sizeof ws->votes[i][0] * static_cast<size_t>(ws->voteColumns));
+    ws->voteRows = rows;
+    ws->voteColumns = columns;
 }
 
 // Ascending order of a few small numbers.
@@ -87,36 +117,35 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
         int candidateCount = 0;
         const int u0 = bucket_of(nk.u - 10), u1 = bucket_of(nk.u + 10);
         const int v0 = bucket_of(nk.v - 10), v1 = bucket_of(nk.v + 10);
+        // For each u the buckets v0 .. v1 lie side by side.
         for (int bu = u0; bu <= u1; ++bu) {
-            for (int bv = v0; bv <= v1; ++bv) {
-                const int cell = bu * kBucketSide + bv;
-                for (int e = b.start[cell]; e < b.start[cell + 1]; ++e) {
-                    const int32_t du = b.u[e] - nk.u;
-                    if (du > 10 || du < -10)
-                        continue;
-                    const int32_t dv = b.v[e] - nk.v;
-                    if (dv > 10 || dv < -10)
-                        continue;
-                    const int32_t s = du * du + dv * dv;
-                    if (s >= 101)
-                        continue;
-                    const int r = b.structure[e];
-                    if (sc.stamp[r] != *tick) {
-                        sc.stamp[r] = *tick;
-                        sc.best[r] = 0.0;
-                        sc.bestPosition[r] = -1;
-                        sc.candidates[candidateCount++] = static_cast<uint8_t>(r);
-                    }
-                    double w = tables.distance_weight[s];
-                    if (w < sc.best[r])
-                        continue;
-                    const int32_t angle = folded_angle_difference(b.a[e], nk.a);
-                    w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
-                    const int q = b.position[e];
-                    if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
-                        sc.best[r] = w;
-                        sc.bestPosition[r] = q;
-                    }
+            const int row = bu * kBucketSide;
+            for (int e = b.start[row + v0]; e < b.start[row + v1 + 1]; ++e) {
+                const int32_t du = b.u[e] - nk.u;
+                if (du > 10 || du < -10)
+                    continue;
+                const int32_t dv = b.v[e] - nk.v;
+                if (dv > 10 || dv < -10)
+                    continue;
+                const int32_t s = du * du + dv * dv;
+                if (s >= 101)
+                    continue;
+                const int r = b.structure[e];
+                if (sc.stamp[r] != *tick) {
+                    sc.stamp[r] = *tick;
+                    sc.best[r] = 0.0;
+                    sc.bestPosition[r] = -1;
+                    sc.candidates[candidateCount++] = static_cast<uint8_t>(r);
+                }
+                double w = tables.distance_weight[s];
+                if (w < sc.best[r])
+                    continue;
+                const int32_t angle = folded_angle_difference(b.a[e], nk.a);
+                w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
+                const int q = b.position[e];
+                if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
+                    sc.best[r] = w;
+                    sc.bestPosition[r] = q;
                 }
             }
         }
@@ -238,14 +267,12 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
 int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings& s,
                                   const MC_LookupTables& tables)
 {
-    std::memset(ws->votes, 0, sizeof ws->votes);
+    const int32_t columns = view_columns(ws);
     if (s.voteMethod == 0) {
-        bucket_probe_neighbours(ws);
+        clear_votes(ws, bucket_probe_neighbours(ws), columns);
         MA_VoteScratch& sc = ws->voteScratch;
         for (int r = 0; r < matcher::kMaxMinutiae; ++r)
             sc.stamp[r] = -1;
-        std::memset(sc.kept, 0, sizeof sc.kept[0] * ws->probeStructureCount);
-        std::memset(sc.keptCount, 0, sizeof sc.keptCount);
         int32_t tick = 0;
         for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
             const MA_LocalStructure& V = ws->viewStructures[vi];
@@ -254,6 +281,10 @@ int32_t MA_intPairLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings&
         }
         return 0;
     }
+    int32_t rows = 0;
+    for (int r = 0; r < ws->probeStructureCount; ++r)
+        rows = std::max(rows, ws->probeStructures[r].centre + 1);
+    clear_votes(ws, rows, columns);
     const int32_t area = static_cast<int32_t>(matcher::kPi * s.structureRadius * s.structureRadius);
     for (int vi = 0; vi < ws->viewStructureCount; ++vi) {
         const MA_LocalStructure& V = ws->viewStructures[vi];

@@ -34,11 +34,12 @@ struct MA_LocalStructure {
     MA_Neighbour neighbours[matcher::kMaxMinutiae];
 };
 
-// The neighbours of all probe structures in buckets of 16 x 16 along (u, v) around 0 (the
-// outer buckets also hold everything beyond), so that the vote step finds the few within 10 of
-// a view neighbour without going through every probe structure.
+// The neighbours of all probe structures in buckets of 8 x 8 along (u, v) around 0 (the outer
+// buckets also hold everything beyond), so that the vote step finds the few within 10 of a view
+// neighbour without going through every probe structure.
 struct MA_NeighbourBuckets {
-    static constexpr int kSide = 16;
+    static constexpr int kSide = 16;   // buckets along u and along v
+    static constexpr int kWidth = 8;   // units of u or v a bucket spans
     int32_t start[kSide * kSide + 1];
     int32_t u[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
     int32_t v[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
@@ -49,7 +50,7 @@ struct MA_NeighbourBuckets {
 
 // Vote step scratch for one view structure against all probe structures [r]: the best
 // neighbour of r for the current view neighbour, and what each neighbour of r keeps (all 0
-// again once the view structure's votes are added).
+// again once the view structure's votes are added, and 0 in a new context).
 struct MA_VoteScratch {
     int32_t stamp[matcher::kMaxMinutiae];   // the view neighbour that best/bestPosition are for
     double best[matcher::kMaxMinutiae];
@@ -128,6 +129,11 @@ struct MA_SetData {
     float value[matcher::kMaxMinutiae];   // per-minutia value
     uint8_t occupancy[matcher::kOccupancyBytes];
     uint32_t rowMask[matcher::kGridRows];  // the map again: bit c of row r is cell (r, c)
+    // The row masks of rows r .. r + 2^k - 1 combined with and (rowsAnd[k][r]) and with or
+    // (rowsOr[k][r]), so that a box of rows is tested in two lookups.
+    static constexpr int kRowLevels = 6;  // 2^5 = 32 <= 50 rows < 64
+    uint32_t rowsAnd[kRowLevels][matcher::kGridRows];
+    uint32_t rowsOr[kRowLevels][matcher::kGridRows];
     int32_t occupiedCells;
     // The occupied cells as runs of columns within a row, row by row.
     int32_t runCount;
@@ -166,6 +172,8 @@ struct MC_MatchWorkspace {
     MA_NeighbourBuckets probeBuckets;  // of probeStructures, for the votes
     MA_VoteScratch voteScratch;
     double votes[matcher::kMaxMinutiae][matcher::kMaxMinutiae];  // [probe][view]
+    // Rows and columns of the vote table that the last votes may have written; the rest is 0.
+    int32_t voteRows, voteColumns;
     int32_t seedCount;
     MC_Seed seeds[matcher::kMaxMinutiae];
 

@@ -7,24 +7,6 @@
 #include "matcher/codec/cipher.h"
 #include "matcher/configuration/key_material.h"
 
-namespace {
-
-inline uint32_t load_le(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-inline void store_le(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-}  // namespace
-
 mc_result MC_intComputeAuthenticator(const PF_PayloadRecord& payload, uint8_t* authenticator)
 {
     MC_KeySet keys;

@@ -4,16 +4,12 @@ namespace agent_test {
 
 int AgentTest::traced_count(char type, const std::wstring& fragment)
 {
-    int count = 0;
-    for (const auto& record : tracetest::recorded())
-        if (record.type == type && record.text.find(fragment) != std::wstring::npos)
-            ++count;
-    return count;
+    return tracetest::traced_count(type, fragment);
 }
 
 bool AgentTest::traced(char type, const std::wstring& fragment)
 {
-    return traced_count(type, fragment) > 0;
+    return tracetest::traced(type, fragment);
 }
 
 }  // namespace agent_test

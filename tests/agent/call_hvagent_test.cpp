@@ -12,8 +12,11 @@
 #include "tests/agent/agent_fixture.h"
 #include "tests/ie_standin/document.h"
 #include "tests/standins/agent/agent_standin_client.h"
+#include "tests/standins/agent/received_block.h"
 
 using namespace ffagent;
+using agent_standin::load_received;
+using agent_standin::received_int;
 using agent_standin::standin_agent_t;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
@@ -21,25 +24,6 @@ using ::testing::SizeIs;
 namespace {
 
 namespace ims = serialization::StorageNamed::InMemStorageSpace;
-
-// The block the agent received with a command, loaded back into a storage.
-void load_received(const agent_standin::command_record_t& command, ims::CInMemStorage& storage)
-{
-    ASSERT_GE(command.section.size(), 4u);
-    uint32_t length = 0;
-    std::memcpy(&length, command.section.data(), 4);
-    ASSERT_LE(length + 4, command.section.size());
-    serialization::memoryblock block;
-    block.assign(command.section.data() + 4, length);
-    ASSERT_EQ(length, ims::CInMemStorage::load(storage, block));
-}
-
-int32_t received_int(ims::CInMemStorage& storage, const char* section, const char* key)
-{
-    int32_t value = 0x55555555;
-    storage.read_int_value(storage.top_section(section, false), key, value);
-    return value;
-}
 
 class CallHVAgent : public agent_test::AgentTest {
 protected:

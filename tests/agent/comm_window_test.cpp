@@ -12,8 +12,10 @@
 #include "agent/message_keys.h"
 #include "agent/registered_messages.h"
 #include "agent/shared_section.h"
+#include "agent/window_description.h"
 #include "serialization/in_mem_storage.h"
 #include "support/com/com_error.h"
+#include "support/text.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/agent/recording_link.h"
 
@@ -364,6 +366,48 @@ TEST_F(CommWindow, ShowingFeedbackSetsTheIconsFlagsFirst)
     EXPECT_EQ(L"bank.example", link_.icon().site_name());
     link_.show_feedback(L"", 0);
     EXPECT_EQ(L"bank.example", link_.icon().site_name());
+}
+
+TEST_F(CommWindow, OtherMessagesAreTracedByName)
+{
+    const UINT registered = RegisterWindowMessageW(L"HV_COMM_WINDOW_TRACE_TEST");
+    tracecore::trace_category_mask = 1;   // every message, registered ones by their name
+    SendMessageW(comm_, registered, 0, 0);
+    SendMessageW(comm_, WM_SETCURSOR, 0, 0);
+    EXPECT_TRUE(traced('U', L"HV_COMM_WINDOW_TRACE_TEST"));
+    EXPECT_TRUE(traced('U', L"WM_SETCURSOR"));
+    tracetest::clear_recorded();
+    tracecore::trace_category_mask = 2;   // the table's names only, and no cursor messages
+    SendMessageW(comm_, registered, 0, 0);
+    SendMessageW(comm_, WM_SETCURSOR, 0, 0);
+    SendMessageW(comm_, WM_USER + 5, 0, 0);
+    wchar_t number[16];
+    _snwprintf(number, 16, L"%04x", registered);
+    number[15] = 0;
+    std::vector<std::wstring> lines;
+    for (const tracetest::record_t& record : tracetest::recorded())
+        if (record.type == 'U' && record.function == "agntproc")
+            lines.push_back(record.text);
+    EXPECT_THAT(lines, ElementsAre(number, L"0405"));
+    tracecore::trace_category_mask = 0;
+}
+
+TEST(WindowForTrace, CutsTheDescriptionAfter45Characters)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"a title long enough to be cut", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    wchar_t handle[16];
+    _snwprintf(handle, 16, L"%p", static_cast<void*>(window));
+    handle[15] = 0;
+    const std::string full = wide_to_utf8(std::wstring(handle) + L" 'a title long enough to be cut' Static");
+    ASSERT_GT(full.size(), 45u);
+    EXPECT_EQ(full.substr(0, 45) + " ...", ffagent::window_for_trace(window));
+    SetWindowTextW(window, L"t");
+    EXPECT_EQ(wide_to_utf8(std::wstring(handle) + L" 't' Static"), ffagent::window_for_trace(window));
+    DestroyWindow(window);
+    EXPECT_EQ("INVALID_WINDOW", ffagent::window_for_trace(window));
+    EXPECT_EQ("INVALID_WINDOW", ffagent::window_for_trace(nullptr));
 }
 
 TEST(MenuCommands, EachCommandReachesItsSlot)

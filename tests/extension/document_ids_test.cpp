@@ -31,13 +31,7 @@ void script_ticks(std::vector<DWORD> ticks)
     s_next_tick = 0;
 }
 
-bool traced(char type, const std::wstring& text)
-{
-    for (const auto& r : tracetest::recorded())
-        if (r.type == type && r.text.find(text) != std::wstring::npos)
-            return true;
-    return false;
-}
+using tracetest::traced;
 
 std::wstring hex_of(const void* p)
 {

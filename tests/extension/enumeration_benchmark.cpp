@@ -5,34 +5,16 @@
 //   enumeration_benchmark [rounds]
 #include "include_extension/Controls.h"
 
+#include "tests/extension/best_time.h"
 #include "tests/extension/generated_pages.h"
 #include "tests/ie_standin/page_model.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-template <class Work>
-double best_microseconds(int rounds, int repeats, Work&& work)
-{
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i)
-            work();
-        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / repeats);
-    }
-    return best;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 // tab selection and malformed events.
 #include "tests/extension/extension_fixture.h"
 
+#include "tests/ie_standin/event_arguments.h"
 #include "tests/ie_standin/event_object.h"
 #include "tests/ie_standin/page_parser.h"
 #include "support/com/bstr.h"
@@ -11,30 +12,10 @@
 #include <exdispid.h>
 #include <gtest/gtest.h>
 
+using ie_standin::dispatch_argument;
+using ie_standin::i4_argument;
 using ie_standin::ref_count;
 using strings = std::vector<std::string>;
-
-namespace {
-
-VARIANT i4(LONG value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-
-VARIANT dispatch(IDispatch* d)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    V_DISPATCH(&v) = d;
-    return v;
-}
-
-} // namespace
 
 TEST_F(ExtensionTest, TopLevelDocumentCompleteAttachesOncePerDocument)
 {
@@ -92,7 +73,7 @@ TEST_F(ExtensionTest, PageEventsRunTheLifecycleOnTheTabsOwnDocument)
     ext_->calls.clear();
     page_event(L"resize");   // not attached: never arrives
     auto click = ie_standin::event_object::create(L"click", nullptr);
-    VARIANT arg = dispatch(static_cast<IHTMLEventObj*>(click.get()));
+    VARIANT arg = dispatch_argument(static_cast<IHTMLEventObj*>(click.get()));
     DISPPARAMS params = { &arg, nullptr, 1, 0 };
     invoke(DISPID_VALUE, &params);
     EXPECT_TRUE(ext_->calls.empty());
@@ -111,7 +92,7 @@ TEST_F(ExtensionTest, FocusOnAKnownOrUnusableElementDoesNotReactivate)
 
     auto known = ie_standin::element::create(L"input");
     known->set(L"name", L"user");
-    VARIANT kind = i4(2);
+    VARIANT kind = i4_argument(2);
     known->set(L"hvieagent_iecontroltype", kind);
     auto picture = ie_standin::element::create(L"img");
     IHTMLElement* focused[] = { static_cast<IHTMLElement*>(known.get()), static_cast<IHTMLElement*>(picture.get()),
@@ -125,7 +106,7 @@ TEST_F(ExtensionTest, FocusOnAKnownOrUnusableElementDoesNotReactivate)
     page_->set_active_element(nullptr);
 }
 
-TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
+TEST_F(ExtensionTest, ControlValuesNeverReachTheTrace)
 {
     sit();
     browser_->document_complete(browser_->dispatch(), page_->url());
@@ -160,16 +141,39 @@ TEST_F(ExtensionTest, PasswordValuesNeverReachTheTrace)
     }
     EXPECT_TRUE(form_named);
 
+    // A user name typed or filled in is no more shown than a password, nor is a list's choice.
     auto text = ie_standin::element::create(L"input");
     text->set(L"name", L"user");
-    text->set(L"value", L"visible-name");
+    text->set(L"value", L"typed-name");
+    auto list = ie_standin::element::create(L"select");
+    list->set(L"name", L"realm");
+    auto option = ie_standin::element::create(L"option");
+    option->set(L"selected", L"selected");
+    option->append_text(L"chosen-realm");
+    list->append(option.get());
     auto plain_form = ie_standin::element::create(L"form");
     plain_form->append(text.get());
-    page_->set_active_element(static_cast<IHTMLElement*>(plain_form.get()));
-    page_event(L"focus", static_cast<IHTMLElement*>(text.get()));
-    // Other controls, and containers without a password control, keep their outer HTML.
-    EXPECT_TRUE(traced('U', L"<INPUT name=\"user\" value=\"visible-name\">"));
-    EXPECT_TRUE(traced('U', L"<FORM><INPUT name=\"user\" value=\"visible-name\"></FORM>"));
+    plain_form->append(list.get());
+    tracetest::clear_recorded();
+    for (IHTMLElement* e : { static_cast<IHTMLElement*>(plain_form.get()), static_cast<IHTMLElement*>(text.get()),
+                             static_cast<IHTMLElement*>(list.get()) }) {
+        page_->set_active_element(e);
+        page_event(L"focus", e);
+    }
+    for (const auto& r : tracetest::recorded()) {
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"typed-name")) << std::string(r.text.begin(), r.text.end());
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"chosen-realm")) << std::string(r.text.begin(), r.text.end());
+    }
+    EXPECT_TRUE(traced('U', L"<INPUT type=text name=\"user\" id=\"\">"));
+    EXPECT_TRUE(traced('U', L"<SELECT name=\"realm\" id=\"\">"));
+    EXPECT_TRUE(traced('U', L"<FORM name=\"\" id=\"\"> ..."));
+
+    // Elements that hold no control keep their outer HTML.
+    auto picture = ie_standin::element::create(L"img");
+    picture->set(L"alt", L"logo");
+    page_->set_active_element(static_cast<IHTMLElement*>(picture.get()));
+    page_event(L"focus", static_cast<IHTMLElement*>(picture.get()));
+    EXPECT_TRUE(traced('U', L"<IMG alt=\"logo\">"));
     page_->set_active_element(nullptr);
 }
 
@@ -186,7 +190,7 @@ TEST_F(ExtensionTest, EventsWithoutASiteChangeNothing)
     EXPECT_FALSE(browser_->before_navigate2(browser_->dispatch(), quick_link));
     EXPECT_FALSE(browser_->before_navigate2(frame->dispatch(), quick_link));
     auto load = ie_standin::event_object::create(L"load", nullptr);
-    VARIANT arg = dispatch(static_cast<IHTMLEventObj*>(load.get()));
+    VARIANT arg = dispatch_argument(static_cast<IHTMLEventObj*>(load.get()));
     DISPPARAMS params = { &arg, nullptr, 1, 0 };
     invoke(DISPID_VALUE, &params);
     EXPECT_EQ(S_OK, static_cast<IEventsListener*>(ext_.get())->AttachHTMLEvents());
@@ -250,16 +254,16 @@ TEST_F(ExtensionTest, MalformedEventsAreIgnored)
     VariantInit(&empty);
 
     VARIANT navigate_plain_headers[7] = { empty, url.in(), by_ref_url, by_ref_url, by_ref_url, by_ref_url,
-                                          dispatch(browser_->dispatch()) };
+                                          dispatch_argument(browser_->dispatch()) };
     VARIANT navigate_null_url[7] = { empty, by_ref_url, by_ref_url, by_ref_url, by_ref_url, null_ref,
-                                     dispatch(browser_->dispatch()) };
-    VARIANT navigate_no_browser[7] = { empty, by_ref_url, by_ref_url, by_ref_url, by_ref_url, by_ref_url, i4(1) };
-    VARIANT two_i4[2] = { i4(-1), i4(-1) };
+                                     dispatch_argument(browser_->dispatch()) };
+    VARIANT navigate_no_browser[7] = { empty, by_ref_url, by_ref_url, by_ref_url, by_ref_url, by_ref_url, i4_argument(1) };
+    VARIANT two_i4[2] = { i4_argument(-1), i4_argument(-1) };
     VARIANT complete_wrong[2] = { by_ref_url, url.in() };
-    VARIANT progress_wrong[2] = { i4(100), url.in() };
-    VARIANT one_i4[1] = { i4(-1) };
-    VARIANT page_not_event[1] = { dispatch(frame->dispatch()) };
-    VARIANT page_null_dispatch[1] = { dispatch(nullptr) };
+    VARIANT progress_wrong[2] = { i4_argument(100), url.in() };
+    VARIANT one_i4[1] = { i4_argument(-1) };
+    VARIANT page_not_event[1] = { dispatch_argument(frame->dispatch()) };
+    VARIANT page_null_dispatch[1] = { dispatch_argument(nullptr) };
 
     struct {
         DISPID id;

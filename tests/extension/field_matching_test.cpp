@@ -3,6 +3,7 @@
 #include "include_extension/Controls.h"
 
 #include "support/text.h"
+#include "tests/extension/form_builder.h"
 #include "tests/extension/page_fixture.h"
 #include "tests/trace/recording_storage.h"
 #include "trace/tracer.h"
@@ -23,29 +24,6 @@ const char login_page[] = "<form name=login>"
                           "</form>"
                           "<input id=u1 name=user data-standin-box='5 6 7 8'>"
                           "<input id=q name=solo data-standin-fail='accLocation'>";
-
-// A manifest form whose fields name controls by full name, encoded as training writes them.
-struct form_builder {
-    nametable_t table;
-    form_t form;
-
-    form_builder& field(const std::string& fullname, fieldtype_t type = fieldtype_edit, bool useit = true,
-                        const std::string& formname = "")
-    {
-        sid_t sid;
-        sid.scheme = sid_t::page_scheme;
-        sid.fullname = fullname;
-        sid.formname = formname;
-        field_t f;
-        f.type = type;
-        f.useit = useit;
-        f.path_ext = sid_path(sid, table);
-        form.fields.push_back(f);
-        form.detection.names = join(table.entries(), ":");
-        return *this;
-    }
-    nametable_t names() const { return split_path(form.detection.names); }
-};
 
 // The full name of the control a field finds, or "none".
 std::string found(const iecontrols& list, const form_builder& b, std::size_t field)

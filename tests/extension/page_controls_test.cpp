@@ -92,7 +92,7 @@ TEST_F(PageTest, FormNamesPathsAndControlsOutsideAnyForm)
     });
     EXPECT_EQ("f_x.i.a_b", list.nametable.lookup(3));
     EXPECT_EQ(".loose.", list.nametable.lookup(5));
-    EXPECT_TRUE(traced('U', L"'`I04`'UNNAMED form <INPUT id=\"loose\">"));
+    EXPECT_TRUE(traced('U', L"'`I04`'UNNAMED form <INPUT type=text name=\"\" id=\"loose\">"));
 }
 
 TEST_F(PageTest, InvisibleAndNamelessControlsAreLeftOut)

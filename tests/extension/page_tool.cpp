@@ -1,6 +1,6 @@
-// page_tool: what the plug-in's enumeration and recognition see on a saved page.
+// page_tool: what the plug-in's enumeration, recognition and training see on a saved page.
 //
-//   page_tool page.html [--url URL] [manifest.xml ...]
+//   page_tool [--train] page.html [--url URL] [manifest.xml ...]
 //
 // Loads the page into the browser stand-in's page model (its frames from the files beside it;
 // the page's URL from its "saved from url=" comment unless --url gives one) and prints one line
@@ -11,10 +11,17 @@
 // the page's URL and prints the candidates: first those that fit, best first, with '*' before
 // the recognised ones, then those left out, each with its URL level, score, the fields in use,
 // its manifest and its form.
+//
+// With --train it first prints the manifest that training builds from the page (as XML; the page
+// shown in a browser window titled with its title), reads that text back and recognises the page
+// against it too, so a trained manifest is tried against its page at once. Exit code 1 when the
+// page trains into no manifest or the trained one does not recognise it.
 #include "include_extension/Controls.h"
 #include "include_extension/page_forms.h"
 #include "manifest/loading.h"
+#include "manifest/page_training.h"
 #include "manifest/recognition.h"
+#include "manifest/xmlwriter.h"
 
 #include "support/com/bstr.h"
 #include "support/text.h"
@@ -71,10 +78,39 @@ void print_candidate(const char* mark, const candidate_t& c)
                 c.form->options.choosename.c_str());
 }
 
-// Recognition of the page's controls at url against the manifest files.
-int print_recognition(const std::wstring& url, const iecontrols& list, const std::vector<std::wstring>& files)
+// The manifest training builds from the page, printed and read back into trained; false when the
+// page gives none or its text does not load.
+bool print_training(hvcom::com_object<ie_standin::document>* page, const std::wstring& url, manifest_t& trained)
+{
+    auto tab = ie_standin::browser::create();
+    tab->show(page);
+    tab->create_windows();
+    bool loaded = false;
+    try {
+        manifest_t manifest;
+        if (!manifest_from_page(static_cast<IHTMLDocument2*>(page), url, tab->windows()->tab(), false, manifest)) {
+            std::printf("\ntraining: no controls to train\n");
+        } else {
+            const std::string xml = manifest_to_xml(manifest);
+            std::printf("\ntraining manifest:\n%s", xml.c_str());
+            loaded = load_manifest_string(xml, L"trained", trained);
+            if (!loaded)
+                std::printf("training: the manifest does not load\n");
+        }
+    } catch (const std::exception& e) {
+        std::printf("\ntraining: %s\n", e.what());
+    }
+    tab->show(nullptr);
+    return loaded;
+}
+
+// Recognition of the page's controls at url against the manifests given and the manifest files,
+// found the number of forms recognised; 1 when a file does not load, else 0.
+int print_recognition(const std::wstring& url, const iecontrols& list, std::vector<manifest_t> given,
+                      const std::vector<std::wstring>& files, size_t& found)
 {
     recognition_t record;
+    record.manifests = std::move(given);
     int status = 0;
     for (const std::wstring& file : files) {
         manifest_t manifest;
@@ -86,7 +122,7 @@ int print_recognition(const std::wstring& url, const iecontrols& list, const std
         }
     }
     build_candidates(record);
-    const size_t found = rank_candidates(record, url, page_controls_forms_t(list));
+    found = rank_candidates(record, url, page_controls_forms_t(list));
 
     std::vector<candidate_t*> fitting, left_out;
     for (candidate_t& c : record.candidates)
@@ -108,7 +144,7 @@ int print_recognition(const std::wstring& url, const iecontrols& list, const std
 
 int usage()
 {
-    std::fprintf(stderr, "usage: page_tool page.html [--url URL] [manifest.xml ...]\n");
+    std::fprintf(stderr, "usage: page_tool [--train] page.html [--url URL] [manifest.xml ...]\n");
     return 2;
 }
 
@@ -116,9 +152,12 @@ int run(int argc, wchar_t** argv)
 {
     std::wstring page_file, page_url;
     std::vector<std::wstring> manifests;
+    bool train = false;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
-        if (arg == L"--url") {
+        if (arg == L"--train") {
+            train = true;
+        } else if (arg == L"--url") {
             if (++i == argc)
                 return usage();
             page_url = argv[i];
@@ -152,7 +191,14 @@ int run(int argc, wchar_t** argv)
         print_row(controlkind_name(c.kind), c.path, quoted(wide_to_utf8(c.m_esName)), quoted(wide_to_utf8(c.m_esId)),
                   quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), c.parent);
     }
-    return manifests.empty() ? 0 : print_recognition(url.str(), list, manifests);
+    std::vector<manifest_t> trained(train ? 1 : 0);
+    if (train && !print_training(page.get(), url.str(), trained.front()))
+        return 1;
+    if (!train && manifests.empty())
+        return 0;
+    size_t found = 0;
+    const int status = print_recognition(url.str(), list, std::move(trained), manifests, found);
+    return status != 0 || (train && found == 0) ? 1 : 0;
 }
 
 } // namespace

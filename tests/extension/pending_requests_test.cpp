@@ -14,13 +14,7 @@
 
 namespace {
 
-bool traced(char type, const std::wstring& text)
-{
-    for (const auto& r : tracetest::recorded())
-        if (r.type == type && r.text.find(text) != std::wstring::npos)
-            return true;
-    return false;
-}
+using tracetest::traced;
 
 manifest_t manifest_at(const std::string& path)
 {

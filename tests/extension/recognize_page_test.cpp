@@ -6,7 +6,7 @@
 #include "support/text.h"
 
 #include "tests/extension/extension_fixture.h"
-#include "tests/extension/temp_file.h"
+#include "tests/extension/stored_manifest.h"
 #include "tests/extension/trace_checks.h"
 #include "tests/ie_standin/page_model.h"
 #include "tests/standins/agent/agent_standin_client.h"
@@ -38,18 +38,6 @@ std::string login_manifest(const std::string& murl, const std::string& choosenam
            "</forms></manifest>";
 }
 
-// A manifest file and the cache entry that names it for a domain.
-struct manifest_file_t {
-    manifest_file_t(const std::string& text, const std::string& domain, bool alien) : file(text, L".xml")
-    {
-        const std::string path = wide_to_utf8(file.path());
-        const size_t cut = path.find_last_of('\\') + 1;
-        entry = { domain, path.substr(0, cut), path.substr(cut), alien };
-    }
-    temp_file file;
-    cache_entry_t entry;
-};
-
 class RecognizePage : public ExtensionTest {
 protected:
     void SetUp() override
@@ -80,10 +68,10 @@ protected:
     }
 
     // The agent publishes entries for these manifests (in this chain order).
-    void publish(const std::vector<const manifest_file_t*>& files)
+    void publish(const std::vector<const stored_manifest_t*>& files)
     {
         std::vector<cache_entry_t> entries;
-        for (const manifest_file_t* f : files)
+        for (const stored_manifest_t* f : files)
             entries.push_back(f->entry);
         ASSERT_TRUE(agent_.write_lookup_cache(agent_standin::lookup_cache_image_t(entries).bytes()));
     }
@@ -104,8 +92,8 @@ protected:
 TEST_F(RecognizePage, APageIsRecognisedThroughTheAgentsCache)
 {
     show(login_html, L"https://login.bank.example/login?next=%2Fhome");
-    const manifest_file_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
-    const manifest_file_t elsewhere(login_manifest("https://other.example/", "Other"), "other.example", false);
+    const stored_manifest_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
+    const stored_manifest_t elsewhere(login_manifest("https://other.example/", "Other"), "other.example", false);
     publish({ &elsewhere, &own });
 
     recognition_t record;
@@ -132,8 +120,8 @@ TEST_F(RecognizePage, APageIsRecognisedThroughTheAgentsCache)
 TEST_F(RecognizePage, AForeignManifestOfTheDomainOutranksTheUsersOwn)
 {
     show(login_html, L"https://login.bank.example/login");
-    const manifest_file_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
-    const manifest_file_t foreign(login_manifest("[m0]:2:2:bank.example", "Bank (shared)"), "bank.example", true);
+    const stored_manifest_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
+    const stored_manifest_t foreign(login_manifest("[m0]:2:2:bank.example", "Bank (shared)"), "bank.example", true);
     publish({ &own, &foreign });
 
     recognition_t record;
@@ -150,7 +138,7 @@ TEST_F(RecognizePage, APageThatIsNotRecognisedIsRememberedAsSuch)
 {
     show(login_html, L"https://login.bank.example/login");
     // The form needs a password field the page lacks.
-    const manifest_file_t other(login_manifest("https://login.bank.example/login", "Bank", "pin"), "bank.example", false);
+    const stored_manifest_t other(login_manifest("https://login.bank.example/login", "Bank", "pin"), "bank.example", false);
     publish({ &other });
 
     recognition_t record;
@@ -170,7 +158,7 @@ TEST_F(RecognizePage, APageThatIsNotRecognisedIsRememberedAsSuch)
 
 TEST_F(RecognizePage, WhatEndsRecognitionWithoutACacheEntry)
 {
-    const manifest_file_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
+    const stored_manifest_t own(login_manifest("https://login.bank.example/login", "Bank"), "bank.example", false);
     bool from_cache = true;
     recognition_t record;
 

@@ -2,14 +2,6 @@
 
 #include "tests/trace/recording_storage.h"
 
-bool traced(char type, const std::wstring& fragment)
-{
-    for (const auto& r : tracetest::recorded())
-        if (r.type == type && r.text.find(fragment) != std::wstring::npos)
-            return true;
-    return false;
-}
-
 bool traced_failure(const std::wstring& source, const std::wstring& expression)
 {
     const std::wstring tail = L" : " + source + L"] " + expression;

@@ -4,6 +4,7 @@
 
 #include "support/com/object.h"
 #include "support/com/variant.h"
+#include "support/name_tables.h"
 #include "tests/extension/trace_checks.h"
 #include "tests/ie_standin/page_model.h"
 #include "tests/ie_standin/notimpl_bases.h"
@@ -147,9 +148,10 @@ TEST_F(DocumentHelpers, RootElementAttributes)
     EXPECT_FALSE(element->has(name));
 }
 
-TEST_F(DocumentHelpers, OuterHtmlNeverShowsAPasswordValue)
+TEST_F(DocumentHelpers, OuterHtmlNeverShowsAControlValue)
 {
     auto form = ie_standin::element::create(L"form");
+    form->set(L"id", L"f");
     auto password = ie_standin::element::create(L"input");
     password->set(L"type", L"password");
     password->set(L"name", L"pw");
@@ -157,16 +159,30 @@ TEST_F(DocumentHelpers, OuterHtmlNeverShowsAPasswordValue)
     form->append(password.get());
     auto text = ie_standin::element::create(L"input");
     text->set(L"name", L"user");
+    text->set(L"value", L"typed");
+    auto untyped = ie_standin::element::create(L"input");
+    untyped->set(L"name", L"user");
+    untyped->set(L"value", L"typed");
+    untyped->faults().fail(L"get_tagName");
+    untyped->faults().fail(L"get_type");
+    auto box = ie_standin::element::create(L"div");
+    auto inner = ie_standin::element::create(L"p");
+    box->append(inner.get());
 
-    EXPECT_EQ(L"<INPUT name=\"user\">", GetElementOuterHTML(static_cast<IHTMLElement*>(text.get())));
-    EXPECT_EQ(L"<INPUT name=\"user\">", GetElementOuterHTML(static_cast<IHTMLDOMNode*>(text.get())));
-    for (IUnknown* e : { static_cast<IUnknown*>(static_cast<IHTMLElement*>(password.get())),
-                         static_cast<IUnknown*>(static_cast<IHTMLElement*>(form.get())) }) {
-        const std::wstring html = GetElementOuterHTML(e);
-        EXPECT_EQ(std::wstring::npos, html.find(L"s3cret")) << narrow(html);
-        EXPECT_FALSE(html.empty());
-    }
-    EXPECT_EQ(L"", GetElementOuterHTML(nullptr));
+    const struct {
+        IUnknown* element;
+        const wchar_t* expected;
+    } cases[] = {
+        { static_cast<IHTMLElement*>(text.get()), L"<INPUT type=text name=\"user\" id=\"\">" },
+        { static_cast<IHTMLDOMNode*>(text.get()), L"<INPUT type=text name=\"user\" id=\"\">" },
+        { static_cast<IHTMLElement*>(password.get()), L"<INPUT type=password name=\"pw\" id=\"\">" },
+        { static_cast<IHTMLElement*>(untyped.get()), L"<INPUT type=? name=\"user\" id=\"\">" },
+        { static_cast<IHTMLElement*>(form.get()), L"<FORM name=\"\" id=\"f\"> ..." },
+        { static_cast<IHTMLElement*>(box.get()), L"<DIV><P></P></DIV>" },
+        { nullptr, L"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, GetElementOuterHTML(c.element));
 }
 
 TEST_F(DocumentHelpers, TheClimbEndsAtTheTopOrWhereTheTreeGoesWrong)
@@ -277,7 +293,7 @@ TEST_F(DocumentHelpers, TabWindowOfADocument)
         { "a window outside any tab", doc2(page.get()), lonely.hwnd, nullptr, S_OK, nullptr },
         { "a handle that is no window", doc2(page.get()), reinterpret_cast<HWND>(0x5678), nullptr, S_OK, unset },
         { "window refused", doc2(page.get()), nullptr, L"GetWindow", E_FAIL, unset },
-        { "no window interface", doc2(page.get()), nullptr, L"IOleWindow", E_NOINTERFACE, unset },
+        { "no window interface", doc2(page.get()), nullptr, L"IOleWindow", E_INVALIDARG, unset },
     };
     for (const auto& c : cases) {
         page->set_window_handle(c.window);
@@ -291,5 +307,15 @@ TEST_F(DocumentHelpers, TabWindowOfADocument)
     page->faults().clear();
     page->set_window_handle(nullptr);
     EXPECT_TRUE(traced('U', L"Plug in hwndtab = "));
+    EXPECT_TRUE(traced('U', L"[" + describe_window(windows.tab()) + L"]"));
+    EXPECT_TRUE(traced('U', L"[INVALID_WINDOW]"));   // no tab above the window
     EXPECT_TRUE(traced_failure(L"Utils", L"GetDocumentHWND(document, &window)"));
+
+    HWND window = unset;
+    EXPECT_EQ(E_INVALIDARG, GetDocumentHWND(nullptr, &window));
+    EXPECT_EQ(unset, window);
+    EXPECT_TRUE(traced('U', L"cpow = 0x0, *phwnd = 0x1234"));
+    EXPECT_TRUE(traced('E', std::to_wstring(static_cast<int>(E_INVALIDARG)) + L" "));
+    EXPECT_EQ(S_OK, GetDocumentHWND(doc2(page.get()), &window));
+    EXPECT_EQ(windows.page(), window);
 }

@@ -15,14 +15,6 @@ constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 
 class BrowserWindows : public fbtest::FeedbackTest {};
 
-TEST_F(BrowserWindows, ClassNames)
-{
-    browser_tree_t tree;
-    EXPECT_EQ(L"IEFrame", get_class_name(tree.frame));
-    EXPECT_EQ(L"Internet Explorer_Server", get_class_name(tree.page));
-    EXPECT_EQ(L"", get_class_name(nullptr));
-}
-
 TEST_F(BrowserWindows, BrowserWindowTest)
 {
     browser_tree_t tree;

@@ -47,6 +47,17 @@ void FeedbackTest::TearDown()
     TracingOn::TearDown();
 }
 
+resource_module_t::resource_module_t(HMODULE resources)
+{
+    module_.Init(nullptr, 0, GetModuleHandleW(nullptr));
+    module_.SetResourceInstance(resources);
+}
+
+win::unique_hmodule load_strings_standin()
+{
+    return win::unique_hmodule(LoadLibraryExW(L"HvFeedbackStringsStandin.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
+
 std::wstring FeedbackTest::setting(const std::wstring& name)
 {
     std::wstring value;
@@ -60,10 +71,7 @@ void FeedbackTest::store(const std::wstring& name, const wchar_t* value)
 
 bool FeedbackTest::traced(char type, const std::wstring& fragment)
 {
-    for (const auto& record : tracetest::recorded())
-        if (record.type == type && record.text.find(fragment) != std::wstring::npos)
-            return true;
-    return false;
+    return tracetest::traced(type, fragment);
 }
 
 }  // namespace fbtest

@@ -5,8 +5,10 @@
 #include "feedback/resource_strings.h"
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
+#include "support/name_tables.h"
 #include "tests/feedback/feedback_fixture.h"
 #include "tests/feedback/window_tree.h"
+#include "trace/trace_category.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,24 @@ TEST_F(Icon, ShowWindowMessageIsOnlyTraced)
     EXPECT_TRUE(visible());
     icon_->targetmsg(WM_SHOWWINDOW, TRUE, 0);
     EXPECT_TRUE(traced('U', L"SHOW"));
+}
+
+TEST_F(Icon, TabMessagesAreTracedByName)
+{
+    test_window_t other(L"HvTestOther", WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 0, 0, 200, 200 }, nullptr);
+    request_show(true);
+    tracetest::clear_recorded();
+    activate(WA_CLICKACTIVE, 1);
+    EXPECT_FALSE(traced('U', L"WA_CLICKACTIVE"));   // activation states only with category 0x20
+    tracecore::trace_category_mask = 0x20;
+    activate(WA_CLICKACTIVE, 1);
+    activate(WA_INACTIVE, 0, other);
+    tracecore::trace_category_mask = 0;
+    EXPECT_TRUE(traced('U', L"WA_CLICKACTIVE|MINIMIZED[1]"));
+    EXPECT_TRUE(traced('U', L"WA_INACTIVE|NON-MINIMIZED"));
+    EXPECT_TRUE(traced('U', L"halignwindow = " + describe_window(tree_->tab)));
+    icon_->targetmsg(WM_MOVE, 0, 0);
+    EXPECT_TRUE(traced('U', L"targetmsg WM_MOVE"));
 }
 
 TEST_F(Icon, FingerActivityAnimatesUntilTheTimerFires)

@@ -1,4 +1,5 @@
 #include "tests/ie_standin/browser.h"
+#include "tests/ie_standin/event_arguments.h"
 
 #include <shlguid.h>
 
@@ -33,24 +34,6 @@ VARIANT by_reference(hvcom::variant_owner& target)
     VariantInit(&v);
     V_VT(&v) = VT_BYREF | VT_VARIANT;
     V_VARIANTREF(&v) = target.ptr();
-    return v;
-}
-
-VARIANT dispatch_argument(IDispatch* d)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    V_DISPATCH(&v) = d;   // borrowed for the call, as the browser passes [in] arguments
-    return v;
-}
-
-VARIANT i4_argument(LONG value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
     return v;
 }
 

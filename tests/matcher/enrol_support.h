@@ -8,9 +8,6 @@
 #include "matcher/codec/codec.h"
 #include "verify_support.h"
 
-// The n-th of a finger's enrolment impressions: one region seen with small turns, shifts,
-// jitter and lost minutiae.
-capture impression(int n);
 // An enrolment set (purpose 0) and a probe (purpose 2) of a finger's impression.
 bytes enrol_set(const finger& f, const capture& c, uint8_t device = 0);
 bytes probe_of(const finger& f, const capture& c);

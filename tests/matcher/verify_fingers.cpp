@@ -108,6 +108,24 @@ finger read_xyt_finger(const std::string& path)
     return f;
 }
 
+capture impression(int n, unsigned seed_base)
+{
+    static const struct {
+        double rotation, dx, dy;
+    } kPlacements[] = {{0, 0, 0}, {6, 10, -8}, {-5, -12, 6}, {3, 6, 10}, {-7, 4, -12}, {8, -8, -4}};
+    capture c;
+    c.window_x = 30;
+    c.window_y = 35;
+    c.rotation_deg = kPlacements[n % 6].rotation;
+    c.dx = kPlacements[n % 6].dx;
+    c.dy = kPlacements[n % 6].dy;
+    c.jitter_px = 1.5;
+    c.jitter_deg = 4;
+    c.drop = 0.1;
+    c.seed = seed_base + static_cast<unsigned>(n);
+    return c;
+}
+
 std::vector<built_minutia> capture_minutiae(const finger& f, const capture& c)
 {
     draws d(c.seed);

@@ -42,6 +42,10 @@ struct capture {
     double window_x = 0, window_y = 0;
 };
 
+// The n-th of a finger's enrolment impressions: one region seen with small turns, shifts,
+// jitter and lost minutiae (seed_base + n draws them).
+capture impression(int n, unsigned seed_base = 70);
+
 // What the sensor sees, as minutiae in sensor coordinates (inside 0..399 x 0..249).
 std::vector<built_minutia> capture_minutiae(const finger& f, const capture& c);
 

@@ -450,3 +450,90 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
 }
 
 }  // namespace
+
+namespace {
+
+// Step 4 of the search as it reads: every seed aligned in turn (pre-check, pairing, quick score),
+// a full scoring whenever the quick score beats the best full score (or for the first alignment).
+void plain_search(MC_MatchWorkspace& ws, const MA_MatchSettings& s, float learned, int32_t stage,
+                  MC_MatchResult* result, MC_AlignmentRecord* alignment)
+{
+    MC_intClearMatchResult(result);
+    MC_intClearAlignmentRecord(alignment);
+    bool aligned = false, scored = false;
+    for (int k = 0; k < ws.seedCount; ++k) {
+        if (ws.seeds[k].probe < 0)
+            continue;
+        MC_SeedAlignment trial;
+        ASSERT_EQ(MC_intAlignFromSeed(&ws, s, ws.seeds[k], learned, stage, &trial), 0);
+        if (!trial.aligned)
+            continue;
+        aligned = true;
+        if (!scored || trial.quickScore > result->score) {
+            ASSERT_EQ(MC_intScoreAlignment(&ws, s, ws.seeds[k].view, ws.seeds[k].probe, trial.matrix, learned, stage,
+                                           result, alignment),
+                      0);
+            scored = true;
+        }
+    }
+    if (aligned)
+        result->noAlignment = 0;
+}
+
+}  // namespace
+
+// The search passes over seeds that cannot win and reuses what a seed's trial found: its best
+// alignment, score and record are those of the plain search, bit for bit, for mated and unrelated
+// sets, with and without refinement, under tight final pairs and in the per-minutia stage.
+TEST(verify_pairing, search_finds_the_alignment_of_the_plain_search_bit_for_bit)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    draws d(11);
+    int aligned = 0, refined = 0;
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        MA_MatchSettings s = h.settings();
+        const int variant = round % 4;
+        s.iterativeRefine = variant != 1;
+        s.tightFinalPairs = variant == 2;
+        const int32_t stage = variant == 3 ? 2 : 1;
+        const float learned = round % 5 == 0 ? 0.95f : 0.5f;
+        PF_FeatureRecord probe = random_record(d, 8 + d.below(60), 300, layout::flow, false);
+        PF_FeatureRecord view = random_record(d, 8 + d.below(60), 300, layout::flow, false);
+        if (round % 2)  // the same finger, a little turned and moved, some minutiae lost
+            for (int i = 0; i < view.count && i < probe.count; ++i)
+                if (d.below(5)) {
+                    view.minutiae[i] = probe.minutiae[i];
+                    view.minutiae[i].x += 3 + d.below(3) - 1;
+                    view.minutiae[i].y += d.below(3) - 1 - view.minutiae[i].x / 40;
+                }
+        for (PF_FeatureRecord* r : {&view, &probe}) {
+            for (int i = 0; i < r->count; ++i) {
+                r->minutiae[i].y %= 250;
+                r->minutiae[i].value = 0.05f + 0.9f * static_cast<float>(d.below(1000)) / 1000.0f;
+            }
+            random_map(d, r->occupancy);
+            for (int i = 0; i < r->count; ++i)
+                if (r->minutiae[i].x < 400)
+                    PF_setMapCell(r->occupancy, r->minutiae[i].x / 8, r->minutiae[i].y / 8);
+        }
+        view.flags = stage == 2 ? (PF_REC_VERSION | PF_REC_MINUTIA_VALUES) : 0;
+        ASSERT_NO_FATAL_FAILURE(vote(h, s, probe, view));
+        ASSERT_EQ(MC_intBuildSeedList(s, ws.probeStructureCount, 0, ws.view, ws.votes, ws.seeds, &ws.seedCount), 0);
+
+        MC_MatchResult expected, found;
+        MC_AlignmentRecord expectedRecord, foundRecord;
+        ASSERT_NO_FATAL_FAILURE(plain_search(ws, s, learned, stage, &expected, &expectedRecord));
+        ASSERT_EQ(MC_intSearchBestAlignment(&ws, &foundRecord, &found, s, learned, stage, 1000000.0f), 0);
+        EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0)
+            << "score " << found.score << " (plain " << expected.score << "), seeds " << found.viewSeed << "/"
+            << found.probeSeed << " (plain " << expected.viewSeed << "/" << expected.probeSeed << ")";
+        EXPECT_EQ(std::memcmp(&foundRecord, &expectedRecord, sizeof foundRecord), 0);
+        aligned += expected.noAlignment == 0;
+        refined += !(expectedRecord.matrix.a == 1.0f && expectedRecord.matrix.b == 0.0f &&
+                     expectedRecord.matrix.c == 0.0f && expectedRecord.matrix.d == 1.0f);
+    }
+    EXPECT_GT(aligned, 400);  // most rounds found an alignment, so the searches were compared
+    EXPECT_GT(refined, 50);   // and many of them a refined one
+}

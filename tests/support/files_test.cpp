@@ -157,6 +157,25 @@ TEST_F(Files, MissingFileGivesNoLines) {
     EXPECT_THAT(lines, IsEmpty());
 }
 
+TEST_F(Files, TheCheckedReadTellsAnEmptyFileFromOneThatCannotBeRead) {
+    std::vector<std::string> lines = {"stale"};
+    EXPECT_TRUE(read_text_lines_checked(write_file(L"empty.txt", ""), lines));
+    EXPECT_THAT(lines, IsEmpty());
+    const std::wstring path = write_file(L"two.txt", "a\r\nb");
+    EXPECT_TRUE(read_text_lines_checked(path, lines));
+    EXPECT_THAT(lines, ElementsAre("a", "b"));
+    lines = {"stale"};
+    EXPECT_FALSE(read_text_lines_checked(folder_ + L"missing.txt", lines));
+    EXPECT_THAT(lines, IsEmpty());
+    // Held open for writing by another program: no lines, and not read.
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    lines = {"stale"};
+    EXPECT_FALSE(read_text_lines_checked(path, lines));
+    EXPECT_THAT(lines, IsEmpty());
+    CloseHandle(writer);
+}
+
 TEST(FileloadError, CarriesCodeAndPathAsUtf8) {
     try {
         throw errors::fileload_error(errors::fileload_notfound, L"c:\\caf\x00e9.xml");

@@ -146,4 +146,25 @@ TEST(WindowDescription, HandleTextAndClass) {
     EXPECT_EQ(get_window_text(nullptr), L"");
 }
 
+TEST(WindowDescription, ClassNames) {
+    const wchar_t long_class[] = L"HvNameTablesTestClassWithALongName";
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = long_class;
+    ASSERT_NE(RegisterClassW(&window_class), 0);
+    HWND own = CreateWindowExW(0, long_class, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, window_class.hInstance,
+                               nullptr);
+    HWND system = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(get_class_name(own), long_class);
+    EXPECT_EQ(get_class_name(system), L"Static");
+    DestroyWindow(own);
+    DestroyWindow(system);
+    EXPECT_EQ(get_class_name(own), L"");
+    EXPECT_EQ(get_class_name(nullptr), L"");
+    UnregisterClassW(long_class, window_class.hInstance);
+}
+
 }  // namespace

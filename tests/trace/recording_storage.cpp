@@ -48,6 +48,18 @@ std::vector<std::string> recorded_lines() {
     return lines;
 }
 
+int traced_count(char type, const std::wstring& fragment) {
+    int count = 0;
+    for (const record_t& record : recorded())
+        if (record.type == type && record.text.find(fragment) != std::wstring::npos)
+            ++count;
+    return count;
+}
+
+bool traced(char type, const std::wstring& fragment) {
+    return traced_count(type, fragment) > 0;
+}
+
 std::unique_ptr<tracecore::storage::outputstorageinterface_t> make_recording_storage(int32_t mode) {
     {
         scoped_lock_t hold(log().lock);

@@ -24,6 +24,9 @@ std::vector<record_t> recorded();
 void clear_recorded();
 // The records as "<type> <text> @<function>" ("<type> @<function>" for an empty text).
 std::vector<std::string> recorded_lines();
+// How many records of that type hold the fragment; whether there is one.
+int traced_count(char type, const std::wstring& fragment);
+bool traced(char type, const std::wstring& fragment);
 
 // A factory for the tracer: recording storages for modes that trace, none otherwise.
 std::unique_ptr<tracecore::storage::outputstorageinterface_t> make_recording_storage(int32_t mode);
