@@ -69,8 +69,17 @@ add_library(hv_fuzz_manifest STATIC
     manifest/loading.cpp)
 target_link_libraries(hv_fuzz_manifest PUBLIC hv_fuzz_support expat)
 
+add_library(hv_fuzz_list_files STATIC include_extension/list_files.cpp)
+target_link_libraries(hv_fuzz_list_files PUBLIC hv_fuzz_support)
+
 add_library(hv_fuzz_quicklinks STATIC include_extension/quicklinks.cpp)
-target_link_libraries(hv_fuzz_quicklinks PUBLIC hv_fuzz_support)
+target_link_libraries(hv_fuzz_quicklinks PUBLIC hv_fuzz_list_files)
+
+add_library(hv_fuzz_dontprompt STATIC
+    include_extension/dontprompt_list.cpp
+    support/scoped_lock.cpp
+    ${HV_FUZZ_DIR}/native/agent_link_standin.cpp)
+target_link_libraries(hv_fuzz_dontprompt PUBLIC hv_fuzz_list_files)
 
 add_library(hv_fuzz_serialization STATIC
     serialization/running_ptr.cpp
@@ -113,6 +122,7 @@ hv_fuzz_target(quicklink_file hv_fuzz_quicklinks)
 hv_fuzz_target(named_storage hv_fuzz_serialization)
 hv_fuzz_target(agent_notices hv_fuzz_notices)
 hv_fuzz_target(lookup_cache hv_fuzz_lookup_cache)
+hv_fuzz_target(dontprompt_list hv_fuzz_dontprompt)
 
 # The list tools/fuzz.sh runs.
 file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")

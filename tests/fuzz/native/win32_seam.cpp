@@ -139,6 +139,7 @@ bool wildcard_match(const wchar_t* pattern, const wchar_t* name)
 struct file_t {
     std::wstring name;   // last component as written
     std::vector<uint8_t> bytes;
+    DWORD written = 0;   // its last write time, counted up for every file put in
 };
 
 struct section_t {
@@ -273,6 +274,8 @@ void put_file(const std::wstring& path, const uint8_t* bytes, size_t size)
     const size_t last = path.find_last_of(L"\\/");
     file->name = last == std::wstring::npos ? path : path.substr(last + 1);
     file->bytes.assign(bytes, bytes + size);
+    static DWORD clock = 0;
+    file->written = ++clock;
     state().files[path_key(path)] = std::move(file);
 }
 
@@ -610,6 +613,29 @@ DWORD GetFileAttributesW(LPCWSTR path)
     return INVALID_FILE_ATTRIBUTES;
 }
 
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information)
+{
+    if (!path || level != GetFileExInfoStandard || !information) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+    std::memset(data, 0, sizeof *data);
+    if (std::shared_ptr<const file_t> file = find_file(path)) {
+        data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+        data->nFileSizeLow = static_cast<DWORD>(file->bytes.size());
+        // Each file put in gets a write time of its own, so a changed file reads as changed.
+        data->ftLastWriteTime.dwLowDateTime = file->written;
+        return TRUE;
+    }
+    if (is_folder(path_key(path))) {
+        data->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        return TRUE;
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+}
+
 HANDLE FindFirstFileW(LPCWSTR pattern_text, LPWIN32_FIND_DATAW found)
 {
     if (!pattern_text || !found) {
@@ -802,6 +828,29 @@ BOOL IsWindow(HWND) { return FALSE; }
 HWND GetParent(HWND) { return nullptr; }
 
 LONG GetWindowLongW(HWND, int) { return 0; }
+
+// --- critical sections ---
+
+void InitializeCriticalSection(LPCRITICAL_SECTION section)
+{
+    section->owner = nullptr;
+    section->recursion = 0;
+}
+
+void DeleteCriticalSection(LPCRITICAL_SECTION section)
+{
+    if (section->recursion != 0)
+        seam_fault("DeleteCriticalSection of a critical section still held");
+}
+
+void EnterCriticalSection(LPCRITICAL_SECTION section) { ++section->recursion; }
+
+void LeaveCriticalSection(LPCRITICAL_SECTION section)
+{
+    if (section->recursion <= 0)
+        seam_fault("LeaveCriticalSection of a critical section not held");
+    --section->recursion;
+}
 
 // --- interlocked ---
 

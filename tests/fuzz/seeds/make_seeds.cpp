@@ -291,6 +291,20 @@ void lookup_cache_seeds()
     write_seed(target, "several", several.bytes());
 }
 
+// --- the don't-prompt list file ---
+
+void dontprompt_seeds()
+{
+    const char* target = "dontprompt_list";
+    write_seed(target, "file", std::string("dlg=c:\\app\\logon.exe|#32770\r\nvis=1:4\r\nweb=https://bank.example/login\r\n"
+                                           "vis=0:7\r\nweb=https://mail.example/\r\n"));
+    write_seed(target, "vis-rules", std::string("web=a\nvis=2:3\nweb=b\nvis=x:3\nweb=c\nvis=0:1:2\nweb=d\nvis=:0::5:\n"
+                                                "web=e\nvis=0:1\nvis=1:2\nvis=0:1\nweb=a\nweb=\nvis=0:1\n"));
+    write_seed(target, "skipped-lines", std::string("vis=0:1\nweb=https://a.example/?x=1=2\nnothing here\n=x\n"
+                                                    "web =b\nfoo=bar\nvis=0:9\nWEB=https://B.example/\ndlg=d1\n"
+                                                    "vis=0:2\ndlg=d2\nweb=https://added.example/logon\nvis=0:0\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -307,5 +321,6 @@ int main(int argc, char** argv)
     quicklink_seeds();
     storage_seeds();
     lookup_cache_seeds();
+    dontprompt_seeds();
     return 0;
 }
