@@ -32,6 +32,10 @@ protected:
         ASSERT_NE(nullptr, settings_);
         store_ = reinterpret_cast<standin_store_t>(reinterpret_cast<void*>(GetProcAddress(settings_, "standin_store")));
         ASSERT_NE(nullptr, store_);
+        load_plugin();
+    }
+    void load_plugin()
+    {
         dll_ = LoadLibraryW((own_folder() + L"HvTavPluginIe8.dll").c_str());
         ASSERT_NE(nullptr, dll_);
         get_class_object_ = reinterpret_cast<get_class_object_t>(
@@ -165,25 +169,17 @@ TEST_F(PluginDll, UnloadedAndReloadedAfterEachTabItServesTheNext)
             start->page_window()->fire(L"load");
             EXPECT_EQ(2, plugin_windows());
             ie_standin::pump_messages();
-            if (cycle == 1) {
-                // Quit without beforeunload.
-                browser->quit();
-                EXPECT_EQ(S_OK, bho->SetSite(nullptr));
-            } else {
+            // The second tab is closed while its page is still shown: quit without beforeunload.
+            if (cycle != 1)
                 start->page_window()->fire(L"beforeunload");
-                browser->quit();
-                EXPECT_EQ(S_OK, bho->SetSite(nullptr));
-            }
+            browser->quit();
+            EXPECT_EQ(S_OK, bho->SetSite(nullptr));
         }
         ie_standin::pump_messages();
         EXPECT_EQ(0, plugin_windows());
         ASSERT_EQ(S_OK, can_unload_now_());
         FreeLibrary(dll_);
-        dll_ = LoadLibraryW((own_folder() + L"HvTavPluginIe8.dll").c_str());
-        ASSERT_NE(nullptr, dll_);
-        get_class_object_ = reinterpret_cast<get_class_object_t>(
-            reinterpret_cast<void*>(GetProcAddress(dll_, "DllGetClassObject")));
-        can_unload_now_ = reinterpret_cast<can_unload_now_t>(
-            reinterpret_cast<void*>(GetProcAddress(dll_, "DllCanUnloadNow")));
+        dll_ = nullptr;
+        load_plugin();
     }
 }
