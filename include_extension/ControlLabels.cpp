@@ -386,6 +386,10 @@ controllist_t::controllist_t(iecontrols& page, const std::string& address)
         controls.push_back(control);   // the info part only
         if (!address.empty())
             controls.back().top = address;
+        if (control.kind == controlkind_psw)
+            for (const std::wstring* text : { &control.m_esName, &control.m_esId })
+                if (!text->empty())
+                    password_names.push_back(wide_to_utf8(*text));
     }
 }
 
