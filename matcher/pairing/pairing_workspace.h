@@ -160,6 +160,36 @@ struct MA_PairList {
     int32_t view[matcher::kMaxMinutiae];   // positions in the view overlap list
 };
 
+// Where probe minutiae lie, for pairing view minutiae turned onto the probe: bit y / 4 of
+// cells[x / 4] is set when some probe minutia may lie within the distance tolerance of the
+// position (x, y) of the grid (it lies within the reach of that cell of 4 x 4 positions), and
+// the probe minutiae near the grid are listed by x / 8 (from x = -32), so that a seed's trial
+// pairs its minutiae without a pass over every pair. Made once per search, for distance
+// tolerances up to kMostReach.
+struct MA_ProbeProximity {
+    static constexpr int kCell = 4;
+    static constexpr int kRows = 400 / kCell;  // x of the grid; 64 cells of y (256) in a word
+    static constexpr int kMostReach = 24;
+    static constexpr int kBucketOrigin = 32;
+    static constexpr int kBuckets = (400 + 2 * kBucketOrigin) / 8;
+    uint64_t cells[kRows];
+    int32_t reach;                          // the largest whole |dx| or |dy| within the tolerance
+    int32_t start[kBuckets + 1];            // bucket b: listed[start[b] .. start[b + 1] - 1]
+    uint8_t listed[matcher::kMaxMinutiae];  // probe indices, in index order within a bucket
+};
+
+// A seed's trial as its counts give it, before any overlap list is made: which minutiae of
+// either side lie in the overlap, and the greedy pairs beside the seed pair (set indices,
+// in probe order).
+struct MA_SeedCounts {
+    uint8_t viewIn[matcher::kMaxMinutiae];
+    uint8_t probeIn[matcher::kMaxMinutiae];
+    int32_t viewOverlap, probeOverlap;
+    int32_t pairCount;                       // the seed pair included
+    uint8_t pairProbe[matcher::kMaxMinutiae];
+    uint8_t pairView[matcher::kMaxMinutiae];
+};
+
 struct MC_MatchWorkspace {
     MA_SetData probe;
     MA_SetData view;
@@ -189,6 +219,9 @@ struct MC_MatchWorkspace {
     MA_OverlapList probeList[2];
     MA_PairList pairList[2];
     MA_PairList finalPairs;
+    MA_ProbeProximity proximity;
+    MA_SeedCounts seedCounts;
+    uint16_t seedCandidates[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
 
     MC_AlignmentRecord bestAlignment;
 
