@@ -77,6 +77,11 @@ void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const
 int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
                        double rotation, const MA_Matrix& matrix);
 
+// An upper bound of AL_overlapArea under the identity matrix, for far less work: 64 for every
+// occupied view cell that may land within the probe's occupied rows and columns.
+int32_t AL_overlapAreaBound(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                            double rotation);
+
 // Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
 void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);
 

@@ -30,6 +30,7 @@ struct cell_positions {
     // rx c - ry s and rx s + ry c with the same products and sums as the turn of a minutia.
     double rowCos[matcher::kGridRows], rowSin[matcher::kGridRows];          // rx c, rx s
     double colSin[matcher::kGridColumns], colCos[matcher::kGridColumns];    // ry s, ry c
+    double cosine, sine;
     MA_Matrix matrix;
     bool identity;
     bool boundsHold;  // mapped bounds may be taken from corners (see bounds)
@@ -181,36 +182,183 @@ int32_t occupied_under(const MA_SetData& probe, const cell_positions& cp, int ro
            occupied_under(probe, cp, row, cut + 1, last, afterCut, lastTurned);
 }
 
+// The grid positions on the probe's occupied rows and columns: no cell lands on an occupied
+// probe cell outside them. False for an empty map.
+bool occupied_box(const MA_SetData& probe, box* b)
+{
+    if (probe.occupiedCells == 0)
+        return false;
+    b->xLow = 8 * probe.occupiedRowFirst;
+    b->xHigh = 8 * probe.occupiedRowLast + 7;
+    b->yLow = 8 * probe.occupiedColumnFirst;
+    b->yHigh = 8 * probe.occupiedColumnLast + 7 < kGridEndY ? 8 * probe.occupiedColumnLast + 7 : kGridEndY - 1;
+    return b->yLow <= b->yHigh;
+}
+
+inline bool in_box(point p, const box& b)
+{
+    return p.x >= b.xLow && p.x <= b.xHigh && p.y >= b.yLow && p.y <= b.yHigh;
+}
+
+// One coordinate of where the cells of a view row land, before any rounding: base + slope col.
+struct line {
+    double base, slope;
+};
+
+// Both coordinates of a view row's cells, mapped and moved onto the probe seed.
+void row_lines(const cell_positions& cp, int row, line* lx, line* ly)
+{
+    const double tx = cp.rowCos[row] - cp.colSin[0], ty = cp.rowSin[row] + cp.colCos[0];
+    const double dx = -8.0 * cp.sine, dy = 8.0 * cp.cosine;
+    if (cp.identity) {
+        *lx = {tx + cp.probeX, dx};
+        *ly = {ty + cp.probeY, dy};
+        return;
+    }
+    const MA_Matrix& m = cp.matrix;
+    *lx = {tx * m.a + ty * m.c + cp.probeX, dx * m.a + dy * m.c};
+    *ly = {tx * m.b + ty * m.d + cp.probeY, dx * m.b + dy * m.d};
+}
+
+// How far a rounded position may lie from its line: half a unit for each rounding it went
+// through (the turn's, carried by the matrix, and the matrix's), and room for the arithmetic.
+struct margins {
+    double x, y;
+};
+
+margins rounding_margins(const cell_positions& cp)
+{
+    constexpr double kRoom = 1e-4;
+    if (cp.identity)
+        return {0.5 + kRoom, 0.5 + kRoom};
+    const MA_Matrix& m = cp.matrix;
+    return {0.5 * (std::fabs(m.a) + std::fabs(m.c)) + 0.5 + kRoom, 0.5 * (std::fabs(m.b) + std::fabs(m.d)) + 0.5 + kRoom};
+}
+
+// Columns v of a row, 0 <= v < 32, for whole v.
+inline int ceil_column(double v)
+{
+    v = v < -1.0 ? -1.0 : (v > 33.0 ? 33.0 : v);
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+
+inline int floor_column(double v)
+{
+    v = v < -1.0 ? -1.0 : (v > 33.0 ? 33.0 : v);
+    const int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+}
+
+// Narrows first .. last to the columns whose line value lies within lo .. hi.
+void clip(const line& l, double lo, double hi, int* first, int* last)
+{
+    if (l.slope == 0.0) {
+        if (l.base < lo || l.base > hi)
+            *last = *first - 1;
+        return;
+    }
+    double from = (lo - l.base) / l.slope, to = (hi - l.base) / l.slope;
+    if (l.slope < 0.0) {
+        const double t = from;
+        from = to;
+        to = t;
+    }
+    const int f = ceil_column(from), t = floor_column(to);
+    if (f > *first)
+        *first = f;
+    if (t < *last)
+        *last = t;
+}
+
+// Narrows a run to the columns whose cells may land on the probe's occupied box: those whose
+// line values lie within the rounding margins of it. Cells outside land on no occupied cell.
+void clip_run(const cell_positions& cp, const box& occupied, const margins& mg, int row, int* first, int* last)
+{
+    line lx, ly;
+    row_lines(cp, row, &lx, &ly);
+    clip(lx, occupied.xLow - mg.x, occupied.xHigh + mg.x, first, last);
+    clip(ly, occupied.yLow - mg.y, occupied.yHigh + mg.y, first, last);
+}
+
+void set_up(cell_positions* cp, const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+            double rotation, const MA_Matrix& matrix)
+{
+    const double cosine = std::cos(rotation);
+    const double sine = std::sin(rotation);
+    cp->cosine = cosine;
+    cp->sine = sine;
+    const int32_t vx = view.x[viewSeed], vy = view.y[viewSeed];
+    cp->probeX = probe.x[probeSeed];
+    cp->probeY = probe.y[probeSeed];
+    cp->matrix = matrix;
+    cp->identity = matrix.a == 1.0f && matrix.b == 0.0f && matrix.c == 0.0f && matrix.d == 1.0f;
+    // Turned positions stay within the seed's distance from the grid.
+    cp->boundsHold = cp->identity || (std::fabs(static_cast<double>(vx)) + std::fabs(static_cast<double>(vy)) <
+                                      kExactProducts / 4);
+    for (int row = 0; row < matcher::kGridRows; ++row) {
+        const double rx = row * 8 + 4 - vx;
+        cp->rowCos[row] = rx * cosine;
+        cp->rowSin[row] = rx * sine;
+    }
+    for (int col = 0; col < matcher::kGridColumns; ++col) {
+        const double ry = col * 8 + 4 - vy;
+        cp->colSin[col] = ry * sine;
+        cp->colCos[col] = ry * cosine;
+    }
+}
+
 }  // namespace
+
+int32_t AL_overlapAreaBound(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                            double rotation)
+{
+    box occupied;
+    if (!occupied_box(probe, &occupied))
+        return 0;
+    cell_positions cp;
+    set_up(&cp, view, probe, viewSeed, probeSeed, rotation, MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f});
+    const margins mg = rounding_margins(cp);
+    int32_t cells = 0;
+    for (int k = 0; k < view.runCount; ++k) {
+        int first = view.runFirst[k], last = view.runLast[k];
+        clip_run(cp, occupied, mg, view.runRow[k], &first, &last);
+        if (first <= last)
+            cells += last - first + 1;
+    }
+    return cells * 64;
+}
 
 int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
                        double rotation, const MA_Matrix& matrix)
 {
-    const double cosine = std::cos(rotation);
-    const double sine = std::sin(rotation);
+    box occupied;
+    if (!occupied_box(probe, &occupied))
+        return 0;
     cell_positions cp;
-    const int32_t vx = view.x[viewSeed], vy = view.y[viewSeed];
-    cp.probeX = probe.x[probeSeed];
-    cp.probeY = probe.y[probeSeed];
-    cp.matrix = matrix;
-    cp.identity = matrix.a == 1.0f && matrix.b == 0.0f && matrix.c == 0.0f && matrix.d == 1.0f;
-    // Turned positions stay within the seed's distance from the grid.
-    cp.boundsHold = cp.identity || (std::fabs(static_cast<double>(vx)) + std::fabs(static_cast<double>(vy)) <
-                                    kExactProducts / 4);
-    for (int row = 0; row < matcher::kGridRows; ++row) {
-        const double rx = row * 8 + 4 - vx;
-        cp.rowCos[row] = rx * cosine;
-        cp.rowSin[row] = rx * sine;
-    }
-    for (int col = 0; col < matcher::kGridColumns; ++col) {
-        const double ry = col * 8 + 4 - vy;
-        cp.colSin[col] = ry * sine;
-        cp.colCos[col] = ry * cosine;
-    }
-
+    set_up(&cp, view, probe, viewSeed, probeSeed, rotation, matrix);
+    const margins mg = rounding_margins(cp);
     int32_t cells = 0;
     for (int k = 0; k < view.runCount; ++k) {
-        const int row = view.runRow[k], first = view.runFirst[k], last = view.runLast[k];
+        const int row = view.runRow[k];
+        int first = view.runFirst[k], last = view.runLast[k];
+        clip_run(cp, occupied, mg, row, &first, &last);
+        // The end cells that land outside the occupied box count nothing.
+        point firstTurned{}, lastTurned{};
+        for (; first <= last; ++first) {
+            firstTurned = cp.turned(row, first);
+            if (in_box(cp.mapped(firstTurned), occupied))
+                break;
+        }
+        for (; last > first; --last) {
+            lastTurned = cp.turned(row, last);
+            if (in_box(cp.mapped(lastTurned), occupied))
+                break;
+        }
+        if (first > last)
+            continue;
+        if (last == first)
+            lastTurned = firstTurned;
         if (!cp.boundsHold) {
             for (int col = first; col <= last; ++col) {
                 const point p = cp.mapped(cp.turned(row, col));
@@ -219,7 +367,7 @@ int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t 
             }
             continue;
         }
-        cells += occupied_under(probe, cp, row, first, last, cp.turned(row, first), cp.turned(row, last));
+        cells += occupied_under(probe, cp, row, first, last, firstTurned, lastTurned);
     }
     return cells * 64;
 }

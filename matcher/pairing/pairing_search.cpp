@@ -479,6 +479,10 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         }
         if (scored && !could_improve(scorer, p, areaBound, result->score))
             continue;
+        // A closer bound for this seed, before its area: it may refuse the seed outright.
+        const int32_t seedBound = AL_overlapAreaBound(ws->view, ws->probe, seed.view, seed.probe, p.rotation);
+        if (!overlap_suffices(ws, s, seedBound) || (scored && !could_improve(scorer, p, seedBound, result->score)))
+            continue;
         area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
         if (!overlap_suffices(ws, s, area))
             continue;

@@ -60,6 +60,18 @@ void MA_intFinishSet(MA_SetData* set)
     }
     set->runCount = runs;
     set->occupiedCells = cells;
+    set->occupiedRowFirst = set->occupiedRowLast = -1;
+    uint32_t columns = 0;
+    for (int row = 0; row < matcher::kGridRows; ++row) {
+        if (!set->rowMask[row])
+            continue;
+        if (set->occupiedRowFirst < 0)
+            set->occupiedRowFirst = row;
+        set->occupiedRowLast = row;
+        columns |= set->rowMask[row];
+    }
+    set->occupiedColumnFirst = columns ? __builtin_ctz(columns) : -1;
+    set->occupiedColumnLast = columns ? 31 - __builtin_clz(columns) : -1;
     for (int row = 0; row < matcher::kGridRows; ++row)
         set->rowsAnd[0][row] = set->rowsOr[0][row] = set->rowMask[row];
     for (int k = 1; k < MA_SetData::kRowLevels; ++k) {

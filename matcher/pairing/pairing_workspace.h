@@ -135,6 +135,8 @@ struct MA_SetData {
     uint32_t rowsAnd[kRowLevels][matcher::kGridRows];
     uint32_t rowsOr[kRowLevels][matcher::kGridRows];
     int32_t occupiedCells;
+    // The first and last occupied row and column (-1 for an empty map).
+    int32_t occupiedRowFirst, occupiedRowLast, occupiedColumnFirst, occupiedColumnLast;
     // The occupied cells as runs of columns within a row, row by row.
     int32_t runCount;
     int16_t runRow[matcher::kGridRows * matcher::kGridColumns / 2];
