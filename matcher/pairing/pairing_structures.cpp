@@ -111,7 +111,6 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
 {
     const MA_NeighbourBuckets& b = ws->probeBuckets;
     MA_VoteScratch& sc = ws->voteScratch;
-    int votedCount = 0;
     for (int k = 0; k < V.count; ++k, ++*tick) {
         const MA_Neighbour& nk = V.neighbours[k];
         int candidateCount = 0;
@@ -156,30 +155,34 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
                 continue;
             if (sc.kept[r][q] == 0.0) {
                 if (sc.keptCount[r] == 0)
-                    sc.voted[votedCount++] = static_cast<uint8_t>(r);
+                    sc.voted[r >> 6] |= 1ull << (r & 63);
                 sc.keptPositions[r][sc.keptCount[r]++] = static_cast<uint8_t>(q);
             }
             sc.kept[r][q] = sc.best[r];
             sc.keptView[r][q] = nk.index;
         }
     }
-    sort_small(sc.voted, votedCount);
-    for (int i = 0; i < votedCount; ++i) {
-        const int r = sc.voted[i];
-        const MA_LocalStructure& R = ws->probeStructures[r];
-        uint8_t* positions = sc.keptPositions[r];
-        const int n = sc.keptCount[r];
-        sort_small(positions, n);
-        double sum = 0.0;
-        for (int j = 0; j < n; ++j)
-            sum += sc.kept[r][positions[j]];
-        for (int j = 0; j < n; ++j) {
-            const int q = positions[j];
-            ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * sc.kept[r][q];
-            sc.kept[r][q] = 0.0;
+    // Structures in ascending order, each neighbour's kept weight in ascending order.
+    for (int word = 0; word < 2; ++word) {
+        for (uint64_t left = sc.voted[word]; left; left &= left - 1) {
+            const int r = 64 * word + __builtin_ctzll(left);
+            const MA_LocalStructure& R = ws->probeStructures[r];
+            uint8_t* positions = sc.keptPositions[r];
+            const int n = sc.keptCount[r];
+            sort_small(positions, n);
+            double* kept = sc.kept[r];
+            double sum = 0.0;
+            for (int j = 0; j < n; ++j)
+                sum += kept[positions[j]];
+            for (int j = 0; j < n; ++j) {
+                const int q = positions[j];
+                ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * kept[q];
+                kept[q] = 0.0;
+            }
+            ws->votes[R.centre][V.centre] += sum;
+            sc.keptCount[r] = 0;
         }
-        ws->votes[R.centre][V.centre] += sum;
-        sc.keptCount[r] = 0;
+        sc.voted[word] = 0;
     }
 }
 

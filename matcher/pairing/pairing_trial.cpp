@@ -77,21 +77,24 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
     MA_SeedCounts& counts = ws->seedCounts;
 
     // The view turned about its seed (as AL_rotateMinutiae turns it) and its overlap members;
-    // those near a probe minutia are the only ones that can pair.
+    // those near a probe minutia are the only ones that can pair. (Values the loops read go
+    // into locals: the stores into the workspace could otherwise alias them.)
     uint8_t nearView[matcher::kMaxMinutiae];
     int nearCount = 0;
     int32_t viewOverlap = 0;
     const int32_t ox = view.x[viewSeed];
     const int32_t oy = view.y[viewSeed];
-    for (int j = 0; j < view.count; ++j) {
+    const int32_t px = f.px, py = f.py, vx = f.vx, vy = f.vy;
+    const int viewCount = view.count;
+    for (int j = 0; j < viewCount; ++j) {
         const double rx = view.x[j] - ox;
         const double ry = view.y[j] - oy;
         const int32_t tx = matcher::round_half_up(rx * c - ry * s);
         const int32_t ty = matcher::round_half_up(rx * s + ry * c);
         ws->rotatedX[j] = tx;
         ws->rotatedY[j] = ty;
-        const int32_t x = tx + f.px, y = ty + f.py;
-        const bool in = j == viewSeed || matcher::overlap_cell_marked(probe.rowMask, x, y);
+        const int32_t x = tx + px, y = ty + py;
+        const bool in = matcher::overlap_cell_marked(probe.rowMask, x, y) || j == viewSeed;
         counts.viewIn[j] = in;
         viewOverlap += in;
         if (in && j != viewSeed && near_probe(proximity, x, y))
@@ -100,18 +103,23 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
 
     // The probe's overlap members, as the overlap lists take them.
     int32_t probeOverlap = 0;
-    for (int i = 0; i < probe.count; ++i) {
-        bool in = i == probeSeed;
-        if (!in && f.invertible) {
-            const int32_t rx = probe.x[i] - f.px;
-            const int32_t ry = probe.y[i] - f.py;
-            const int32_t x = matcher::round_half_up(f.i11 * rx + f.i12 * ry) + f.vx;
-            const int32_t y = matcher::round_half_up(f.i21 * rx + f.i22 * ry) + f.vy;
-            in = matcher::overlap_cell_marked(view.rowMask, x, y);
+    if (f.invertible) {
+        const double i11 = f.i11, i12 = f.i12, i21 = f.i21, i22 = f.i22;
+        const int probeCount = probe.count;
+        for (int i = 0; i < probeCount; ++i) {
+            const int32_t rx = probe.x[i] - px;
+            const int32_t ry = probe.y[i] - py;
+            const int32_t x = matcher::round_half_up(i11 * rx + i12 * ry) + vx;
+            const int32_t y = matcher::round_half_up(i21 * rx + i22 * ry) + vy;
+            const bool in = matcher::overlap_cell_marked(view.rowMask, x, y);
+            counts.probeIn[i] = in;
+            probeOverlap += in;
         }
-        counts.probeIn[i] = in;
-        probeOverlap += in;
+    } else {
+        std::memset(counts.probeIn, 0, sizeof counts.probeIn);
     }
+    probeOverlap += !counts.probeIn[probeSeed];
+    counts.probeIn[probeSeed] = 1;
     counts.viewOverlap = viewOverlap;
     counts.probeOverlap = probeOverlap;
 
@@ -122,18 +130,18 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
     int candidateCount = 0;
     for (int n = 0; n < nearCount; ++n) {
         const int j = nearView[n];
-        const double vx = ws->rotatedX[j] + f.px;
-        const double vy = ws->rotatedY[j] + f.py;
+        const double nx = ws->rotatedX[j] + px;
+        const double ny = ws->rotatedY[j] + py;
         const double turnedCos = view.cosAngle[j] * c - view.sinAngle[j] * s;
         const double turnedSin = view.sinAngle[j] * c + view.cosAngle[j] * s;
-        const int b0 = bucket_of(ws->rotatedX[j] + f.px - proximity.reach);
-        const int b1 = bucket_of(ws->rotatedX[j] + f.px + proximity.reach);
+        const int b0 = bucket_of(ws->rotatedX[j] + px - proximity.reach);
+        const int b1 = bucket_of(ws->rotatedX[j] + px + proximity.reach);
         for (int k = proximity.start[b0]; k < proximity.start[b1 + 1]; ++k) {
             const int i = proximity.listed[k];
             if (i == probeSeed || !counts.probeIn[i])
                 continue;
-            const double dx = probe.x[i] - vx;
-            const double dy = probe.y[i] - vy;
+            const double dx = probe.x[i] - nx;
+            const double dy = probe.y[i] - ny;
             if (dx > tol || dx < -tol || dy > tol || dy < -tol || dx * dx + dy * dy > tol2)
                 continue;
             const double cosDiff = probe.cosAngle[i] * turnedCos + probe.sinAngle[i] * turnedSin;

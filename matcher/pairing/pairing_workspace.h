@@ -60,7 +60,7 @@ struct MA_VoteScratch {
     int32_t keptView[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
     uint8_t keptPositions[matcher::kMaxMinutiae][matcher::kMaxMinutiae];  // where kept > 0
     uint8_t keptCount[matcher::kMaxMinutiae];
-    uint8_t voted[matcher::kMaxMinutiae];   // structures with a kept weight
+    uint64_t voted[2];   // bit r: structure r kept a weight
 };
 
 struct MC_Seed {
