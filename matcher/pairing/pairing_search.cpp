@@ -120,8 +120,9 @@ struct seed_pairing {
     float distanceTolerance;    // of the quick score (halved under MC_9)
     float angleToleranceDeg;
     int32_t pairs;              // the pairs the quick score counts
-    int32_t viewOverlap, probeOverlap;
+    int32_t viewOverlap, probeOverlap;  // probeOverlap -1: not counted yet
     bool listed;                // the overlap lists and pairs are in ws slot `slot`
+    Frame frame;                // of a counted trial: the seed frame
 };
 
 // The least-squares refinement of a seed's first pairing, whose overlap lists and pairs are in
@@ -216,28 +217,39 @@ int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const M
 }
 
 // The same pairing from its counts (MA_intCountSeedTrial), without overlap lists when the
-// first pairing is too small to be refined; the lists are made when they are needed.
+// first pairing is too small to be refined (the lists are made when they are needed), and with
+// the probe's overlap left uncounted when nothing needs it yet.
 int32_t count_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, double cosTolerance,
                         seed_pairing* p)
 {
     const double c = std::cos(p->rotation);
     const double sn = std::sin(p->rotation);
-    const Frame f = MA_intMakeFrame(ws->view, ws->probe, seed.view, seed.probe, c, sn, kIdentity);
-    MA_intCountSeedTrial(ws, f, seed.view, seed.probe, c, sn, s.distanceTolerance, cosTolerance);
+    p->frame = MA_intMakeFrame(ws->view, ws->probe, seed.view, seed.probe, c, sn, kIdentity);
+    MA_intCountSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, s.distanceTolerance, cosTolerance);
     const MA_SeedCounts& counts = ws->seedCounts;
     if (s.iterativeRefine && counts.pairCount >= 3) {
-        MA_intListSeedTrial(ws, f, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
+        MA_intCountProbeOverlap(ws, p->frame, seed.probe);
+        MA_intListSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
         return refine_pairing(ws, s, seed, p);
     }
     p->matrix = kIdentity;
     p->slot = 0;
     p->listed = false;
     p->viewOverlap = counts.viewOverlap;
-    p->probeOverlap = counts.probeOverlap;
+    p->probeOverlap = -1;
     p->distanceTolerance = s.distanceTolerance;
     p->angleToleranceDeg = s.angleToleranceDeg;
     p->pairs = counts.pairCount;
     return 0;
+}
+
+// The probe's overlap of a counted trial.
+void count_probe_overlap(MC_MatchWorkspace* ws, const MC_Seed& seed, seed_pairing* p)
+{
+    if (p->probeOverlap >= 0)
+        return;
+    MA_intCountProbeOverlap(ws, p->frame, seed.probe);
+    p->probeOverlap = ws->seedCounts.probeOverlap;
 }
 
 // The overlap lists and pairs of a counted trial, in ws slot 0.
@@ -245,10 +257,10 @@ void list_counted(MC_MatchWorkspace* ws, const MC_Seed& seed, seed_pairing* p)
 {
     if (p->listed)
         return;
+    count_probe_overlap(ws, seed, p);
     const double c = std::cos(p->rotation);
     const double sn = std::sin(p->rotation);
-    const Frame f = MA_intMakeFrame(ws->view, ws->probe, seed.view, seed.probe, c, sn, kIdentity);
-    MA_intListSeedTrial(ws, f, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
+    MA_intListSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
     p->listed = true;
 }
 
@@ -476,6 +488,15 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
             if (!overlap_suffices(ws, s, area))
                 continue;
             return hr;
+        }
+        if (p.probeOverlap < 0) {
+            // The probe's overlap holds at least the paired minutiae, and the quick score only
+            // falls as it grows: with no more than those, can the seed still win?
+            seed_pairing fewest = p;
+            fewest.probeOverlap = p.pairs;
+            if (scored && !could_improve(scorer, fewest, areaBound, result->score))
+                continue;
+            count_probe_overlap(ws, seed, &p);
         }
         if (scored && !could_improve(scorer, p, areaBound, result->score))
             continue;

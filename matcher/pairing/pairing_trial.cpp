@@ -27,6 +27,19 @@ inline bool near_probe(const Proximity& p, int32_t x, int32_t y)
     return ((p.cells[x / Proximity::kCell] >> (y / Proximity::kCell)) & 1u) != 0;
 }
 
+// Whether a probe minutia other than the seed, carried into the view's frame, lies on an
+// occupied view cell (as the overlap lists take it).
+inline bool in_view_overlap(const MA_Frame& f, const uint32_t* viewRowMask, int32_t x, int32_t y)
+{
+    if (!f.invertible)
+        return false;
+    const int32_t rx = x - f.px;
+    const int32_t ry = y - f.py;
+    const int32_t vx = matcher::round_half_up(f.i11 * rx + f.i12 * ry) + f.vx;
+    const int32_t vy = matcher::round_half_up(f.i21 * rx + f.i22 * ry) + f.vy;
+    return matcher::overlap_cell_marked(viewRowMask, vx, vy);
+}
+
 }  // namespace
 
 bool MA_intMakeProbeProximity(MC_MatchWorkspace* ws, float distanceTolerance)
@@ -84,7 +97,7 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
     int32_t viewOverlap = 0;
     const int32_t ox = view.x[viewSeed];
     const int32_t oy = view.y[viewSeed];
-    const int32_t px = f.px, py = f.py, vx = f.vx, vy = f.vy;
+    const int32_t px = f.px, py = f.py;
     const int viewCount = view.count;
     for (int j = 0; j < viewCount; ++j) {
         const double rx = view.x[j] - ox;
@@ -101,27 +114,8 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
             nearView[nearCount++] = static_cast<uint8_t>(j);
     }
 
-    // The probe's overlap members, as the overlap lists take them.
-    int32_t probeOverlap = 0;
-    if (f.invertible) {
-        const double i11 = f.i11, i12 = f.i12, i21 = f.i21, i22 = f.i22;
-        const int probeCount = probe.count;
-        for (int i = 0; i < probeCount; ++i) {
-            const int32_t rx = probe.x[i] - px;
-            const int32_t ry = probe.y[i] - py;
-            const int32_t x = matcher::round_half_up(i11 * rx + i12 * ry) + vx;
-            const int32_t y = matcher::round_half_up(i21 * rx + i22 * ry) + vy;
-            const bool in = matcher::overlap_cell_marked(view.rowMask, x, y);
-            counts.probeIn[i] = in;
-            probeOverlap += in;
-        }
-    } else {
-        std::memset(counts.probeIn, 0, sizeof counts.probeIn);
-    }
-    probeOverlap += !counts.probeIn[probeSeed];
-    counts.probeIn[probeSeed] = 1;
     counts.viewOverlap = viewOverlap;
-    counts.probeOverlap = probeOverlap;
+    counts.probeOverlap = -1;  // not counted yet
 
     // Candidate pairs (probe << 8 | view) within the tolerances, tested as AL_pairMinutiae tests.
     const double tol = distanceTolerance;
@@ -138,11 +132,13 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
         const int b1 = bucket_of(ws->rotatedX[j] + px + proximity.reach);
         for (int k = proximity.start[b0]; k < proximity.start[b1 + 1]; ++k) {
             const int i = proximity.listed[k];
-            if (i == probeSeed || !counts.probeIn[i])
+            if (i == probeSeed)
                 continue;
             const double dx = probe.x[i] - nx;
             const double dy = probe.y[i] - ny;
             if (dx > tol || dx < -tol || dy > tol || dy < -tol || dx * dx + dy * dy > tol2)
+                continue;
+            if (!in_view_overlap(f, view.rowMask, probe.x[i], probe.y[i]))
                 continue;
             const double cosDiff = probe.cosAngle[i] * turnedCos + probe.sinAngle[i] * turnedSin;
             if (cosDiff > cosTolerance)
@@ -166,6 +162,27 @@ void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t view
         ++pairs;
     }
     counts.pairCount = pairs;
+}
+
+void MA_intCountProbeOverlap(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t probeSeed)
+{
+    const MA_SetData& probe = ws->probe;
+    MA_SeedCounts& counts = ws->seedCounts;
+    int32_t probeOverlap = 0;
+    if (f.invertible) {
+        const MA_Frame frame = f;  // in locals: the stores below could otherwise alias it
+        const int probeCount = probe.count;
+        for (int i = 0; i < probeCount; ++i) {
+            const bool in = in_view_overlap(frame, ws->view.rowMask, probe.x[i], probe.y[i]);
+            counts.probeIn[i] = in;
+            probeOverlap += in;
+        }
+    } else {
+        std::memset(counts.probeIn, 0, sizeof counts.probeIn);
+    }
+    probeOverlap += !counts.probeIn[probeSeed];
+    counts.probeIn[probeSeed] = 1;
+    counts.probeOverlap = probeOverlap;
 }
 
 void MA_intListSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t viewSeed, int32_t probeSeed, double c,

@@ -13,12 +13,16 @@
 bool MA_intMakeProbeProximity(MC_MatchWorkspace* ws, float distanceTolerance);
 
 // The seed's first pairing (seed rotation cosine c and sine s, `f` its frame with the identity):
-// the view turned about its seed into ws->rotatedX/Y, the overlap members, their counts and the
-// greedy pairs into ws->seedCounts.
+// the view turned about its seed into ws->rotatedX/Y, the view's overlap members and their count,
+// and the greedy pairs into ws->seedCounts. The probe's overlap is left uncounted
+// (probeOverlap -1): a pair count may already rule the seed out.
 void MA_intCountSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t viewSeed, int32_t probeSeed, double c,
                           double s, float distanceTolerance, double cosTolerance);
 
-// The overlap lists and pairs of the counted trial in ws slot 0, with the view's turned angles
+// The probe's overlap members of the seed's trial and their count, into ws->seedCounts.
+void MA_intCountProbeOverlap(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t probeSeed);
+
+// The overlap lists and pairs of the counted trial (both sides counted) in ws slot 0, with the view's turned angles
 // in ws->rotatedCos/Sin, and the seeds' list positions.
 void MA_intListSeedTrial(MC_MatchWorkspace* ws, const MA_Frame& f, int32_t viewSeed, int32_t probeSeed, double c,
                          double s, int32_t* viewSeedPos, int32_t* probeSeedPos);
