@@ -449,6 +449,52 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
     EXPECT_GT(overlapping, 10000);  // most rounds overlap, so the counts were compared
 }
 
+// The bound that lets the search pass over a seed before its overlap area is never below the
+// area, and for a probe map that fills its box it is the area itself, but for cells whose
+// centres fall all but exactly on the box's edge.
+TEST(verify_pairing, overlap_area_bound_is_never_below_the_area)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    draws d(23);
+    int boxed = 0, exact = 0;
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        PF_FeatureRecord view = random_record(d, 2 + d.below(40), 400, layout::spread, false);
+        PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 400, layout::spread, round % 9 == 0);
+        const bool filled = round % 3 == 0;
+        for (PF_FeatureRecord* r : {&view, &probe}) {
+            for (int i = 0; i < r->count; ++i)
+                r->minutiae[i].y %= 250;
+            random_map(d, r->occupancy);
+        }
+        if (filled) {  // a box of the probe grid, every cell of it occupied
+            std::memset(probe.occupancy, 0, sizeof probe.occupancy);
+            const int r0 = d.below(25), r1 = r0 + d.below(25), c0 = d.below(16), c1 = c0 + d.below(16);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    PF_setMapCell(probe.occupancy, r, c);
+        }
+        MA_intLoadSet(view, &ws.view);
+        MA_intLoadSet(probe, &ws.probe);
+        const int vs = d.below(view.count), ps = d.below(probe.count);
+        double rotation = static_cast<double>(probe.minutiae[ps].angle) - view.minutiae[vs].angle;
+        while (rotation > matcher::kPi)
+            rotation -= 2.0 * matcher::kPi;
+        while (rotation <= -matcher::kPi)
+            rotation += 2.0 * matcher::kPi;
+        const int32_t area = plain_overlap_area(ws.view, ws.probe, vs, ps, MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f});
+        const int32_t bound = AL_overlapAreaBound(ws.view, ws.probe, vs, ps, rotation);
+        EXPECT_GE(bound, area);
+        if (filled && area > 0) {
+            ++boxed;
+            exact += bound == area;
+        }
+    }
+    EXPECT_GT(boxed, 2000);
+    EXPECT_GT(exact, boxed * 99 / 100);
+}
+
 }  // namespace
 
 namespace {
