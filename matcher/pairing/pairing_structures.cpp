@@ -229,18 +229,28 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
     if (set.count < 0 || set.count > matcher::kMaxMinutiae)
         return MC_E_INVALIDARG;
     const int n = set.count;
+    // Which pairs lie closer than the radius. The distance sqrt(dx^2 + dy^2) of whole dx and dy
+    // is below a single-precision radius exactly when dx^2 + dy^2 is below its square (both
+    // exact in double), and neither when |dx| or |dy| alone reaches it.
+    const double radius = s.structureRadius;
+    const double radius2 = radius * radius;
+    const int32_t reach = static_cast<int32_t>(std::ceil(radius));
+    uint64_t(&within)[matcher::kMaxMinutiae][2] = ws->withinRadius;
+    std::memset(within, 0, sizeof within[0] * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        ws->distance[i][i] = 0.0;
+        const int64_t xi = set.x[i], yi = set.y[i];
         for (int j = i + 1; j < n; ++j) {
-            // x is a running sum of deltas and may lie far beyond the grid: square in double.
-            const double dx = static_cast<double>(set.x[j]) - set.x[i];
-            const double dy = static_cast<double>(set.y[j]) - set.y[i];
-            const double d = std::sqrt(dx * dx + dy * dy);
-            ws->distance[i][j] = d;
-            ws->distance[j][i] = d;
+            // x is a running sum of deltas and may lie far beyond the grid.
+            const int64_t dx = set.x[j] - xi, dy = set.y[j] - yi;
+            if (dx >= reach || dx <= -reach || dy >= reach || dy <= -reach)
+                continue;
+            const double ddx = static_cast<double>(dx), ddy = static_cast<double>(dy);
+            if (!(ddx * ddx + ddy * ddy < radius2))
+                continue;
+            within[i][j >> 6] |= 1ull << (j & 63);
+            within[j][i >> 6] |= 1ull << (i & 63);
         }
     }
-    const double radius = s.structureRadius;
     int32_t count = 0;
     for (int i = 0; i < n; ++i) {
         if (centreFilter && !(set.type[i] & 0x40))
@@ -251,16 +261,18 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
         st.count = 0;
         const double c = set.cosAngle[i];
         const double sn = set.sinAngle[i];
-        for (int j = 0; j < n; ++j) {
-            if (j == i || !(ws->distance[i][j] < radius))
-                continue;
-            const double dx = set.x[j] - set.x[i];
-            const double dy = set.y[j] - set.y[i];
-            MA_Neighbour& nb = st.neighbours[st.count++];
-            nb.u = static_cast<int32_t>(dx * c + dy * sn);
-            nb.v = static_cast<int32_t>(dy * c - dx * sn);
-            nb.a = static_cast<int32_t>(100.0 * (static_cast<double>(set.angle[j]) - set.angle[i]));
-            nb.index = j;
+        // Neighbours in index order.
+        for (int word = 0; word < 2; ++word) {
+            for (uint64_t left = within[i][word]; left; left &= left - 1) {
+                const int j = 64 * word + __builtin_ctzll(left);
+                const double dx = set.x[j] - set.x[i];
+                const double dy = set.y[j] - set.y[i];
+                MA_Neighbour& nb = st.neighbours[st.count++];
+                nb.u = static_cast<int32_t>(dx * c + dy * sn);
+                nb.v = static_cast<int32_t>(dy * c - dx * sn);
+                nb.a = static_cast<int32_t>(100.0 * (static_cast<double>(set.angle[j]) - set.angle[i]));
+                nb.index = j;
+            }
         }
     }
     *outCount = count;

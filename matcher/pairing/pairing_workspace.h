@@ -196,7 +196,7 @@ struct MC_MatchWorkspace {
     MA_SetData probe;
     MA_SetData view;
 
-    double distance[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
+    uint64_t withinRadius[matcher::kMaxMinutiae][2];  // bit j of row i: j lies within the structure radius of i
     int32_t probeStructureCount;
     int32_t viewStructureCount;
     MA_LocalStructure probeStructures[matcher::kMaxMinutiae];
