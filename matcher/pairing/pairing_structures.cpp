@@ -326,11 +326,12 @@ int32_t MC_intBuildSeedList(const MA_MatchSettings& s, int32_t probeCount, int c
     for (int j = 0; j < view.count; ++j) {
         if (centreFilter && !(view.type[j] & 0x40))
             continue;
+        // The first largest vote above the floor.
         int32_t bestProbe = -1;
-        double best = 0.0;
+        double best = floor;
         for (int i = 0; i < probeCount; ++i) {
             const double v = votes[i][j];
-            if (v > floor && (bestProbe < 0 || v > best)) {
+            if (v > best) {
                 best = v;
                 bestProbe = i;
             }
