@@ -30,19 +30,21 @@ int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg
                                 float* score);
 
 // The same score for many pair counts, overlap counts and areas under one set of tolerances and
-// one learned value: what does not change between them is computed once.
+// one learned value: what does not change between them is computed once. With `kept`, the terms
+// (1 - g)^V are kept there for later scorers of the same learned value.
 class AL_ChanceScorer {
 public:
-    AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned);
+    AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned, MA_NoPairTerms* kept = nullptr);
+    AL_ChanceScorer(const AL_ChanceScorer&) = delete;  // it may point into itself
+    AL_ChanceScorer& operator=(const AL_ChanceScorer&) = delete;
     int32_t score(int32_t pairs, int32_t viewCount, int32_t probeCount, int32_t area, float* score);
 
 private:
-    static constexpr int kKnownCounts = matcher::kMaxOverlap + 1;
     bool validLearned_;
     long double g_;              // the learned value, at most 0.9
     long double cellNumerator_;  // pi tol^2 (angle / 180): the cell chance times the area
-    long double noPairs_[kKnownCounts];  // (1 - g)^V by V, once asked for
-    bool noPairsKnown_[kKnownCounts];
+    MA_NoPairTerms own_;
+    MA_NoPairTerms* terms_;
 };
 
 // Per-minutia score (stage 2) over the view overlap list and its pairs.

@@ -265,10 +265,11 @@ void list_counted(MC_MatchWorkspace* ws, const MC_Seed& seed, seed_pairing* p)
 }
 
 // The quick score's scorer: the tolerances of the pairs it counts (halved under MC_9).
-AL_ChanceScorer quick_scorer(const MA_MatchSettings& s, float learned)
+AL_ChanceScorer quick_scorer(MC_MatchWorkspace* ws, const MA_MatchSettings& s, float learned)
 {
     return AL_ChanceScorer(s.tightFinalPairs ? s.distanceTolerance * 0.5f : s.distanceTolerance,
-                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned);
+                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned,
+                           &ws->noPairTerms);
 }
 
 int32_t quick_score(AL_ChanceScorer& scorer, const seed_pairing& p, int32_t area, float* score)
@@ -380,7 +381,7 @@ int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, co
         return 0;
     if (int32_t hr = pair_from_seed(ws, s, seed, &p); hr < 0)
         return hr;
-    AL_ChanceScorer scorer = quick_scorer(s, learned);
+    AL_ChanceScorer scorer = quick_scorer(ws, s, learned);
     if (int32_t hr = quick_score(scorer, p, area, &trial->quickScore); hr < 0)
         return hr;
     trial->aligned = true;
@@ -465,7 +466,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
     bool stageChecked = false;
     MC_MatchResult trialResult;
     const int32_t areaBound = overlap_area_bound(ws);
-    AL_ChanceScorer scorer = quick_scorer(s, learned);
+    AL_ChanceScorer scorer = quick_scorer(ws, s, learned);
     const bool counting = !s.tightFinalPairs && MA_intMakeProbeProximity(ws, s.distanceTolerance);
     const double cosTolerance = std::cos(static_cast<double>(s.angleToleranceDeg) * matcher::kPi / 180.0);
     for (int k = 0; k < ws->seedCount; ++k) {

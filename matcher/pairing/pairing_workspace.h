@@ -192,6 +192,15 @@ struct MA_SeedCounts {
     uint8_t pairView[matcher::kMaxMinutiae];
 };
 
+// The chance score's terms (1 - g)^V by V for one learned value g, each once asked for.
+struct MA_NoPairTerms {
+    static constexpr int kCounts = matcher::kMaxOverlap + 1;
+    long double g;
+    bool valid;   // g is set
+    long double value[kCounts];
+    bool known[kCounts];
+};
+
 struct MC_MatchWorkspace {
     MA_SetData probe;
     MA_SetData view;
@@ -221,6 +230,7 @@ struct MC_MatchWorkspace {
     MA_OverlapList probeList[2];
     MA_PairList pairList[2];
     MA_PairList finalPairs;
+    MA_NoPairTerms noPairTerms;  // of the quick scores, kept from one search to the next
     MA_ProbeProximity proximity;
     MA_SeedCounts seedCounts;
     uint16_t seedCandidates[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
