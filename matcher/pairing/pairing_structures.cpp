@@ -7,20 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "matcher/pairing/angle_weights.h"
 #include "matcher/pairing/quicksort.h"
 
 namespace {
-
-// Angle difference of two relative angles (hundredths of a radian) folded into [0, 314].
-inline int32_t folded_angle_difference(int32_t a, int32_t b)
-{
-    int32_t e = std::abs(a - b);
-    if (e > 628)
-        e -= 628;
-    if (e > 314)
-        e = 628 - e;
-    return e;
-}
 
 constexpr int kBucketSide = MA_NeighbourBuckets::kSide;
 constexpr int kBucketWidth = MA_NeighbourBuckets::kWidth;
@@ -139,8 +129,11 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
                 double w = tables.distance_weight[s];
                 if (w < sc.best[r])
                     continue;
-                const int32_t angle = folded_angle_difference(b.a[e], nk.a);
-                w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
+                // The weights are the context's table, which holds the same constants.
+                const int32_t d = b.a[e] - nk.a;
+                w *= static_cast<uint32_t>(d + matcher::kFoldedAngleReach) <= 2u * matcher::kFoldedAngleReach
+                         ? matcher::kFoldedAngleWeights[static_cast<size_t>(d + matcher::kFoldedAngleReach)]
+                         : matcher::folded_angle_weight(d);
                 const int q = b.position[e];
                 if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
                     sc.best[r] = w;
