@@ -28,6 +28,9 @@ void show(std::unique_ptr<balloon_t>& holder, HWND owner, const std::wstring& ti
     RECT client = {};
     if (!GetClientRect(owner, &client))
         client = {};
+    if (trace_category_on(8))
+        trace_printf("rect x=%d, y=%d, w=%d, h=%d", static_cast<int>(client.left), static_cast<int>(client.top),
+                     static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top));
     holder->show({ client.left + (client.right - client.left) / 2, client.bottom - (client.bottom - client.top) / 8 });
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+// One tracking tooltip in balloon style, made on the first show and kept for later ones. It
+// belongs to its owner window and goes with it; one that outlives the owner goes with this.
 class balloon_t {
 public:
     balloon_t() noexcept = default;
@@ -26,10 +28,13 @@ public:
 
     bool shown() const noexcept { return shown_; }
     HWND owner() const noexcept { return owner_; }
+    HWND tooltip() const noexcept { return tooltip_; }
+    // The mouse position the balloon keeps the box around (owner-client coordinates).
+    POINT last_mouse() const noexcept { return { last_x_, last_y_ }; }
 
     std::wstring title;
     std::wstring text;
-    int32_t icon_kind = 1;   // the information icon
+    int32_t icon_kind = 1;   // the title's information icon (TTI_INFO)
 
 private:
     HWND tooltip_ = nullptr;

@@ -47,12 +47,36 @@ public:
     void dragged_request() const noexcept;
 
     // Mouse messages of the icon window while it is active (WM_MOUSEMOVE .. WM_RBUTTONUP,
-    // WM_MOUSELEAVE); other messages are ignored.
+    // WM_MOUSELEAVE); other messages are ignored. Points are icon-client coordinates.
     void on_mouse(UINT message, LPARAM lparam) noexcept;
-    // The single-click path: the menu at that icon-client point, inside a mouse capture.
+    // The single-click path: the menu at that icon-client point, inside a mouse capture, then a
+    // redraw request.
     void open_menu_at_click(POINT point) noexcept;
 
+    // The icon-client point a drag keeps under the cursor.
+    POINT grab_point() const noexcept { return grab_point_; }
+
+    // Loads menu 303, edits its popup for the menu flags (icm_menu_flags of the owner: 0x01 page
+    // trained, 0x02 enrolled fingers, 0x04 personal mode), puts the extra items on top, tracks it
+    // at the screen point for menu_window and posts the chosen command to the owner. Returns
+    // when the menu is closed.
+    static void track_menu(HWND owner, POINT screen_point, HWND menu_window, uint32_t menu_flags,
+                           const std::vector<menu_item_t>& extra_items, const std::wstring& site_name) noexcept;
+    // The command that a menu item id stands for; 0 for an id of no command.
+    static uint32_t menu_command(uint32_t item_id) noexcept;
+
 private:
+    // Hover: whether the cursor lies on the badge; a change is redrawn.
+    void update_hover() noexcept;
+    // Opens the menu when the icon-client point lies on the badge and no menu is open.
+    void open_menu(POINT point) noexcept;
+    void track_leave() noexcept;
+    void cancel_leave_tracking() noexcept;
+    // Releases the mouse capture when the icon window holds it.
+    void release_capture() const noexcept;
+    // The hit rectangle in screen coordinates.
+    RECT hit_rect_on_screen() const noexcept;
+
     HWND icon_window_ = nullptr;
     HWND owner_ = nullptr;
     uint8_t flags_ = 0;

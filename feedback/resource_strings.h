@@ -29,4 +29,4 @@ std::wstring load_resource_string(UINT id);
 // Menu 303 of module, by the same language order as the strings; null when it is missing.
 // The caller destroys the menu.
 HMENU load_menu_resource(HMODULE module) noexcept;
-inline constexpr UINT IDR_ICON_MENU = 303;
+inline constexpr UINT IDR_ICON_MENU = 303;   // IDR_ICON_MENU_RESOURCE of the resource scripts

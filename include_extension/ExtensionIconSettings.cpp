@@ -1,12 +1,12 @@
-// The icon-settings dialog of the icon menu. It is not built yet: the choice stays as it is, so
-// nothing changes.
+// The icon-settings dialog of the icon menu.
 #define HV_TRACE_SOURCE "include_extension/ExtensionImpl"
 #include "include_extension/ExtensionImpl.h"
 
-#include "trace/trace.h"
+#include "feedback/dialogs/icon_settings.h"
 
-void CExtensionImpl::show_iconsetting(int32_t&)
+void CExtensionImpl::show_iconsetting(int32_t& choice)
 {
-    TRACE_FUNCTION("show_iconsetting");
-    trace_error("the icon settings dialog is not available", 0);
+    auto type = static_cast<iconsettings::type_t>(choice);
+    ::show_iconsetting(type);
+    choice = type;
 }

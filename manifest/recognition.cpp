@@ -1,5 +1,6 @@
 #include "manifest/recognition.h"
 
+#include "feedback/dialogs/form_choice.h"
 #include "manifest/loading.h"
 #include "manifest/matchspec.h"
 #include "manifest/url_split.h"
@@ -115,7 +116,7 @@ void merge_sort(std::vector<candidate_t*>& items, std::vector<candidate_t*>& scr
     std::copy(scratch.begin() + begin, scratch.begin() + end, items.begin() + begin);
 }
 
-std::atomic<form_chooser_t> s_form_chooser{nullptr};
+std::atomic<form_chooser_t> s_form_chooser{nullptr};   // null: the form-choice dialog
 
 } // namespace
 
@@ -304,9 +305,7 @@ manifest_t* choosemanifest(recognition_t& record)
         chosen = &found.front();
     } else if (found.size() > 1) {
         const form_chooser_t choose = s_form_chooser.load();
-        if (!choose)
-            trace_printf("no form choice offered among %d forms", static_cast<int>(found.size()));
-        chosen = choose ? choose(found) : nullptr;
+        chosen = choose ? choose(found) : selectoneform(found);
         // Only a candidate of this recognition names a manifest the record owns.
         if (chosen && (chosen < found.data() || chosen >= found.data() + found.size()))
             chosen = nullptr;

@@ -137,11 +137,12 @@ size_t rank_candidates(recognition_t& record, const std::wstring& page_url, cons
 // The user's choice among several recognised forms: the chosen candidate (one of found), or
 // null when the user cancelled or no choice could be offered.
 using form_chooser_t = const candidate_t* (*)(const std::vector<candidate_t>& found);
-// Installs the chooser that choosemanifest asks (null: none, so a choice among several forms
-// gives no manifest); answers the one it replaces.
+// Installs a chooser in place of the form-choice dialog, for a program that chooses without a
+// person (null: the dialog again); answers the one it replaces.
 form_chooser_t set_form_chooser(form_chooser_t chooser);
 
 // The manifest to work on after a recognition, or null: none found gives null, one found its
-// manifest, several the manifest of the user's choice. The manifest's selected form is the
-// chosen one and its fields' saved ids are set; it stays owned by the record.
+// manifest, several the manifest of the user's choice in the form-choice dialog (null when it is
+// cancelled or cannot be shown). The manifest's selected form is the chosen one and its fields'
+// saved ids are set; it stays owned by the record.
 manifest_t* choosemanifest(recognition_t& record);

@@ -1,9 +1,26 @@
-// Resource ids of the feedback window: strings of the resource module (the language resource
-// file before Vista, the plug-in module itself from Vista on) and the filmstrip, which is always
-// in the plug-in module. Included by resource scripts too, so only #defines here.
+// Resource ids of the feedback window: strings, the icon menu and the dialogs of the resource
+// module (the language resource file before Vista, the plug-in module itself from Vista on) and
+// the filmstrip, which is always in the plug-in module. Included by resource scripts too, so
+// only #defines here.
 #pragma once
 
 #define IDB_FEEDBACK_FILMSTRIP          114
+
+// The icon's context menu; its first submenu is the popup.
+#define IDR_ICON_MENU_RESOURCE          303
+#define IDM_HELP                        32783
+#define IDM_START_VKR                   32784
+#define IDM_ADD_PROFILE                 32785
+#define IDM_EDIT_PROFILE                32786
+
+// The dialogs and their icon.
+#define IDI_DIALOG_ICON                 111
+#define IDD_CHOOSE_MANIFEST             903
+#define IDC_FORM_LIST                   905
+#define IDD_ICON_SETTINGS               906
+#define IDC_PROMPTS_ON                  907
+#define IDC_NO_PROMPT_HERE              908
+#define IDC_PROMPTS_OFF                 909
 
 // Icon menu texts.
 #define IDS_MENU_NO_FINGERS             40000

@@ -47,6 +47,17 @@ void FeedbackTest::TearDown()
     TracingOn::TearDown();
 }
 
+resource_module_t::resource_module_t(HMODULE resources)
+{
+    module_.Init(nullptr, 0, GetModuleHandleW(nullptr));
+    module_.SetResourceInstance(resources);
+}
+
+win::unique_hmodule load_strings_standin()
+{
+    return win::unique_hmodule(LoadLibraryExW(L"HvFeedbackStringsStandin.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
+
 std::wstring FeedbackTest::setting(const std::wstring& name)
 {
     std::wstring value;

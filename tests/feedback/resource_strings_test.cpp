@@ -62,6 +62,14 @@ TEST(StringInBlock, TakesTheStringAtItsIndexAndChecksEveryLength)
     EXPECT_FALSE(string_in_block(nullptr, 100, 0, text));
 }
 
+std::vector<UINT> menu_ids(HMENU menu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        ids.push_back(GetMenuItemID(menu, i));
+    return ids;
+}
+
 class ResourceStrings : public fbtest::FeedbackTest {
 protected:
     void SetUp() override
@@ -153,15 +161,15 @@ TEST_F(ResourceStrings, ThePluginModuleHoldsEveryStringItUsesAndTheFilmstrip)
     find_string_resource(plugin, IDS_MENU_TRAIN_SITE_FORMAT, format);
     EXPECT_NE(std::wstring::npos, format.find(L"%s")) << "the site name's one text argument";
     EXPECT_NE(nullptr, FindResourceW(plugin, MAKEINTRESOURCEW(IDB_FEEDBACK_FILMSTRIP), RT_BITMAP));
+    // The icon menu, the two dialogs and their icon.
+    HMENU menu = load_menu_resource(plugin);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ((std::vector<UINT>{ 32785, 32786, 32784, 0, 32783 }), menu_ids(GetSubMenu(menu, 0)));
+    DestroyMenu(menu);
+    EXPECT_NE(nullptr, FindResourceW(plugin, MAKEINTRESOURCEW(IDD_CHOOSE_MANIFEST), RT_DIALOG));
+    EXPECT_NE(nullptr, FindResourceW(plugin, MAKEINTRESOURCEW(IDD_ICON_SETTINGS), RT_DIALOG));
+    EXPECT_NE(nullptr, FindResourceW(plugin, MAKEINTRESOURCEW(IDI_DIALOG_ICON), RT_GROUP_ICON));
     FreeLibrary(plugin);
-}
-
-std::vector<UINT> menu_ids(HMENU menu)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        ids.push_back(GetMenuItemID(menu, i));
-    return ids;
 }
 
 TEST_F(ResourceStrings, MenuResourceIsBuiltFromTheModule)
@@ -172,8 +180,8 @@ TEST_F(ResourceStrings, MenuResourceIsBuiltFromTheModule)
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ((std::vector<UINT>{ 32785, 32786, 0, 32783 }), menu_ids(popup));
     DestroyMenu(menu);
-    // The test program has no menu 303.
-    EXPECT_EQ(nullptr, load_menu_resource(GetModuleHandleW(nullptr)));
+    // A module without menu 303.
+    EXPECT_EQ(nullptr, load_menu_resource(GetModuleHandleW(L"kernel32.dll")));
 }
 
 }  // namespace

@@ -473,8 +473,9 @@ TEST_F(ChoosingAManifest, NoneOneOrTheUsersChoice)
 TEST_F(ChoosingAManifest, ACancelledOrImpossibleChoiceGivesNone)
 {
     recognise_three();
-    EXPECT_EQ(nullptr, choosemanifest(record));   // no chooser installed
-    EXPECT_TRUE(traced_line("U no form choice offered among 3 forms"));
+    // No chooser installed: the form-choice dialog is asked, and this program holds no template
+    // for it (tests/feedback shows it).
+    EXPECT_EQ(nullptr, choosemanifest(record));
 
     set_form_chooser(&choose_nth);
     choose_at = 99;   // cancelled
