@@ -450,6 +450,17 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
     EXPECT_GT(overlapping, 10000);  // most rounds overlap, so the counts were compared
 }
 
+// The seed rotation as it reads: probe seed angle minus view seed angle, in (-pi, pi].
+double seed_rotation(const MC_MatchWorkspace& ws, int vs, int ps)
+{
+    double r = static_cast<double>(ws.probe.angle[ps]) - ws.view.angle[vs];
+    while (r > matcher::kPi)
+        r -= 2.0 * matcher::kPi;
+    while (r <= -matcher::kPi)
+        r += 2.0 * matcher::kPi;
+    return r;
+}
+
 // The bound that lets the search pass over a seed before its overlap area is never below the
 // area, and for a probe map that fills its box it is the area itself, but for cells whose
 // centres fall all but exactly on the box's edge.
@@ -479,11 +490,7 @@ TEST(verify_pairing, overlap_area_bound_is_never_below_the_area)
         MA_intLoadSet(view, &ws.view);
         MA_intLoadSet(probe, &ws.probe);
         const int vs = d.below(view.count), ps = d.below(probe.count);
-        double rotation = static_cast<double>(probe.minutiae[ps].angle) - view.minutiae[vs].angle;
-        while (rotation > matcher::kPi)
-            rotation -= 2.0 * matcher::kPi;
-        while (rotation <= -matcher::kPi)
-            rotation += 2.0 * matcher::kPi;
+        const double rotation = seed_rotation(ws, vs, ps);
         const int32_t area = plain_overlap_area(ws.view, ws.probe, vs, ps, MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f});
         const int32_t bound = AL_overlapAreaBound(ws.view, ws.probe, vs, ps, rotation);
         EXPECT_GE(bound, area);
@@ -538,11 +545,7 @@ TEST(verify_pairing, counted_trial_gives_the_lists_and_pairs_of_the_greedy_pairi
         const MA_OverlapList viewList = ws.viewList[0], probeList = ws.probeList[0];
         const MA_PairList pairs = ws.pairList[0];
 
-        double rotation = static_cast<double>(ws.probe.angle[seed.probe]) - ws.view.angle[seed.view];
-        while (rotation > matcher::kPi)
-            rotation -= 2.0 * matcher::kPi;
-        while (rotation <= -matcher::kPi)
-            rotation += 2.0 * matcher::kPi;
+        const double rotation = seed_rotation(ws, seed.view, seed.probe);
         const double c = std::cos(rotation), sn = std::sin(rotation);
         const MA_Frame f = MA_intMakeFrame(ws.view, ws.probe, seed.view, seed.probe, c, sn, MA_Matrix{1, 0, 0, 1});
         ASSERT_TRUE(MA_intMakeProbeProximity(&ws, s.distanceTolerance));
