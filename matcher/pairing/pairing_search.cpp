@@ -484,7 +484,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         int32_t area = 0;
         int32_t hr = counting ? count_from_seed(ws, s, seed, cosTolerance, &p) : pair_from_seed(ws, s, seed, &p);
         if (hr < 0) {
-            // As the Part orders it: a seed the pre-check refuses is never paired.
+            // The pre-check comes first: a seed that it refuses is never paired.
             area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
             if (!overlap_suffices(ws, s, area))
                 continue;
