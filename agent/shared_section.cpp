@@ -16,6 +16,10 @@ uint32_t view_size_of(const void* address) noexcept
     MEMORY_BASIC_INFORMATION info{};
     if (!address || VirtualQuery(address, &info, sizeof info) != sizeof info || info.BaseAddress != address)
         return 0;
+    // Pages of a section made with SEC_RESERVE are only reserved until someone commits them:
+    // touching one faults. Only the committed pages at the start of the view can be used.
+    if (info.State != MEM_COMMIT || (info.Protect & (PAGE_NOACCESS | PAGE_GUARD)) || info.Protect == 0)
+        return 0;
     return static_cast<uint32_t>(info.RegionSize);
 }
 

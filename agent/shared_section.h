@@ -48,7 +48,8 @@ shared_section_t open_shared_section(const wchar_t* name, DWORD section_access, 
 // process made it) and maps it for writing. Failures trace "CreateFileMapping" or "MapViewOfFile".
 shared_section_t create_shared_section(const wchar_t* name, uint32_t size) noexcept;
 
-// The size of the view starting at address, from the system's own record of the mapping.
+// The size of the view starting at address that can be used, from the system's own record of
+// the mapping: the committed pages at its start (0 when its first page is only reserved).
 uint32_t view_size_of(const void* address) noexcept;
 
 }  // namespace ffagent

@@ -1,5 +1,8 @@
 #include "feedback/placement.h"
 
+#include <algorithm>
+#include <cstdint>
+
 POINT corner_of(const RECT& rect, int32_t mode)
 {
     switch (mode) {
@@ -16,10 +19,22 @@ POINT corner_of(const RECT& rect, int32_t mode)
     }
 }
 
+namespace {
+
+// The offsets come from a setting: a sum beyond the coordinate range stops at its end, where
+// the clamping takes over, instead of wrapping to the other side.
+LONG saturated(int64_t value)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
 POINT icon_point_at(const RECT& content, const placement_values_t& placement, SIZE frame)
 {
     const POINT corner = corner_of(content, placement.mode);
-    return { corner.x + placement.dx - frame.cx / 2, corner.y + placement.dy - frame.cy / 2 };
+    return { saturated(int64_t{ corner.x } + placement.dx - frame.cx / 2),
+             saturated(int64_t{ corner.y } + placement.dy - frame.cy / 2) };
 }
 
 POINT clamp_to_bounds(POINT point, SIZE frame, const RECT& bounds)
@@ -28,9 +43,9 @@ POINT clamp_to_bounds(POINT point, SIZE frame, const RECT& bounds)
         point.x = bounds.left + 1;
     if (point.y <= bounds.top)
         point.y = bounds.top + 1;
-    if (point.x + frame.cx >= bounds.right)
+    if (int64_t{ point.x } + frame.cx >= bounds.right)
         point.x = bounds.right - frame.cx - 1;
-    if (point.y + frame.cy >= bounds.bottom)
+    if (int64_t{ point.y } + frame.cy >= bounds.bottom)
         point.y = bounds.bottom - frame.cy - 1;
     return point;
 }

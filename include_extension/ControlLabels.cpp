@@ -52,13 +52,24 @@ std::string joined(const std::vector<std::string>& pieces, bool backward)
 // read once for all the controls of a list.
 class label_index_t {
 public:
+    // What the walk of one LABEL gives: it starts at the LABEL and only descends, so its text and
+    // whether it met a stop node depend on the LABEL alone, not on the control it is made for.
+    struct walked_label {
+        bool walked = false;
+        bool stopped = false;
+        std::string text;
+    };
     struct document_labels {
         std::vector<hvcom::com_ptr<IHTMLDOMNode>> labels;       // collection order
         std::map<std::wstring, std::vector<std::size_t>> by_for;  // positions in labels
+        std::vector<walked_label> walked;                         // by position, filled on first use
+        // Per htmlFor text: the position of the first of its LABELs that gives text or stops
+        // (the ones before it change nothing), npos when none does.
+        std::map<std::wstring, std::size_t> deciding;
     };
 
     // The labels of document; null when its LABEL collection cannot be had.
-    const document_labels* of(IHTMLDocument2* document)
+    document_labels* of(IHTMLDocument2* document)
     {
         hvcom::com_ptr<IUnknown> identity;
         hvcom::query_from(document, identity);
@@ -103,6 +114,7 @@ private:
             result->by_for[folded(esFor.str())].push_back(result->labels.size());
             result->labels.push_back(node);
         }
+        result->walked.resize(result->labels.size());
         return result;
     }
 
@@ -119,13 +131,20 @@ public:
     bool empty() const { return m_pieces.empty(); }
     std::string text() const { return joined(m_pieces, m_backward); }
 
+    // The position of the first LABEL named key that decides a control's LABEL stage; each LABEL
+    // is walked once for all the controls of a list (on the record of the control that asks first).
+    static std::size_t deciding_label(ffcontrol& control, label_index_t::document_labels& found,
+                                      const std::wstring& key);
+
 private:
+    // A frame with a start node walks the start's siblings outward from it, one sibling to the
+    // next; one without reads its parent's children in the walk's direction.
     struct frame {
         hvcom::com_ptr<IHTMLDOMNode> parent, start;
+        hvcom::com_ptr<IHTMLDOMNode> sibling;   // the sibling visited last (the start at first)
         hvcom::com_ptr<IHTMLDOMChildrenCollection> children;
         LONG count = 0;
         LONG visited = 0;
-        bool found = false;
         enum { reading, climbing, closing } step = reading;
     };
 
@@ -149,8 +168,20 @@ void label_walk_t::run(IHTMLDOMNode* parent, IHTMLDOMNode* start)
         switch (m_stack[top].step) {
         case frame::reading: {
             frame& f = m_stack[top];
-            if (m_control.StopFindLabel || f.visited >= f.count) {
+            if (m_control.StopFindLabel || (!f.start && f.visited >= f.count)) {
                 f.step = frame::climbing;
+                break;
+            }
+            if (f.start) {
+                hvcom::com_ptr<IHTMLDOMNode> next;
+                const HRESULT hr =
+                    m_backward ? f.sibling->get_previousSibling(&next) : f.sibling->get_nextSibling(&next);
+                if (CHECK_HR(hr) != S_OK || !next) {
+                    f.step = frame::climbing;
+                    break;
+                }
+                f.sibling = next;
+                visit_child(f, next.get());   // may open a frame: f is not used afterwards
                 break;
             }
             const LONG index = m_backward ? f.count - 1 - f.visited : f.visited;
@@ -182,7 +213,12 @@ void label_walk_t::open(IHTMLDOMNode* parent, IHTMLDOMNode* start)
     frame f;
     f.parent = parent;
     f.start = start;
-    f.found = start == nullptr;
+    // The start's siblings are visited from it outward, so its own place is never searched for.
+    if (start) {
+        f.sibling = start;
+        m_stack.push_back(std::move(f));
+        return;
+    }
     hvcom::com_ptr<IDispatch> cpdispChilds;
     if (CHECK_HR(parent->get_childNodes(&cpdispChilds)) != S_OK || !cpdispChilds
         || FAILED(CHECK_HR(hvcom::query_from(cpdispChilds.get(), f.children)))
@@ -197,15 +233,10 @@ void label_walk_t::visit_child(frame& f, IHTMLDOMNode* child)
     if (CHECK_HR(child->get_nodeType(&type)) != S_OK)
         return;
     if (type == 3) {
-        if (f.found)
-            add_text(child);
+        add_text(child);
     } else if (type == 1) {
-        if (!f.found) {
-            // The start node itself is neither read nor entered.
-            f.found = hvcom::same_object(child, f.start.get());
-        } else if (verdict(child) == LabelStatus_handle) {
+        if (verdict(child) == LabelStatus_handle)
             open(child, nullptr);
-        }
     }
 }
 
@@ -261,6 +292,36 @@ LabelStatus label_walk_t::verdict(IHTMLDOMNode* node)
     return status;
 }
 
+std::size_t label_walk_t::deciding_label(ffcontrol& control, label_index_t::document_labels& found,
+                                         const std::wstring& key)
+{
+    const auto known = found.deciding.find(key);
+    if (known != found.deciding.end())
+        return known->second;
+    std::size_t deciding = std::string::npos;
+    const auto named = found.by_for.find(key);
+    if (named != found.by_for.end()) {
+        for (std::size_t position : named->second) {
+            label_index_t::walked_label& result = found.walked[position];
+            if (!result.walked) {
+                control.StopFindLabel = false;
+                label_walk_t walk(control, true);
+                walk.run(found.labels[position].get(), nullptr);
+                result.walked = true;
+                result.text = walk.text();
+                result.stopped = control.StopFindLabel;
+                control.StopFindLabel = false;
+            }
+            if (!result.text.empty() || result.stopped) {
+                deciding = position;
+                break;
+            }
+        }
+    }
+    found.deciding.emplace(key, deciding);
+    return deciding;
+}
+
 HRESULT ffcontrol::label(label_index_t* labels)
 {
     hvcom::com_ptr<IHTMLElement> element = getDOMElement();
@@ -280,27 +341,23 @@ HRESULT ffcontrol::label(label_index_t* labels)
     if (kind == controlkind_psw || kind == controlkind_edit || kind == controlkind_list
         || kind == controlkind_check) {
         label_index_t own;
-        const label_index_t::document_labels* found = (labels ? labels : &own)->of(cpdomdocument.get());
+        label_index_t::document_labels* found = (labels ? labels : &own)->of(cpdomdocument.get());
         if (found) {
             if (m_esName.empty() && m_esId.empty()) {
                 trace_error("m_esName and m_esId are empty", 0);
                 return E_FAIL;
             }
-            // The labels naming the control by name or by id, in collection order.
-            std::vector<std::size_t> candidates;
-            for (const std::wstring* key : { &m_esName, &m_esId }) {
-                const auto named = found->by_for.find(folded(*key));
-                if (!key->empty() && named != found->by_for.end())
-                    candidates.insert(candidates.end(), named->second.begin(), named->second.end());
-            }
-            std::sort(candidates.begin(), candidates.end());
-            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-            for (std::size_t position : candidates) {
-                if (!text.empty())
-                    break;
-                label_walk_t walk(*this, true);
-                walk.run(found->labels[position].get(), nullptr);
-                text = walk.text();
+            // The LABELs naming the control by name or by id are walked in collection order until
+            // one gives text; a stop met on the way silences the rest. That is the first LABEL of
+            // either text that decides.
+            std::size_t first = std::string::npos;
+            for (const std::wstring* key : { &m_esName, &m_esId })
+                if (!key->empty())
+                    first = std::min(first, label_walk_t::deciding_label(*this, *found, folded(*key)));
+            if (first != std::string::npos) {
+                const label_index_t::walked_label& decided = found->walked[first];
+                text = decided.text;
+                StopFindLabel = decided.stopped;
             }
         }
     }
@@ -329,6 +386,10 @@ controllist_t::controllist_t(iecontrols& page, const std::string& address)
         controls.push_back(control);   // the info part only
         if (!address.empty())
             controls.back().top = address;
+        if (control.kind == controlkind_psw)
+            for (const std::wstring* text : { &control.m_esName, &control.m_esId })
+                if (!text->empty())
+                    password_names.push_back(wide_to_utf8(*text));
     }
 }
 

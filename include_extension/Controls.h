@@ -129,6 +129,9 @@ public:
     bool haspassword() const;
 
     std::vector<ffcontrolinfo> controls;
+    // The "name" and "id" of each password control (UTF-8): what a form sent by GET puts into
+    // the page address beside the typed password.
+    std::vector<std::string> password_names;
     std::string extra_text;    // left empty here; callers carry their own along with the list
     int32_t extra_number = 0;
 };

@@ -75,6 +75,12 @@ private:
 
 } // namespace
 
+LRESULT CExtensionImpl::ffwinproc(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    hvcom::com_ptr<IObjectWithSite> keep_alive(this);
+    return ie8comm_t::ffwinproc(message, wparam, lparam);
+}
+
 manifest_t* CExtensionImpl::choose_manifest(recognition_t& record)
 {
     recognizePage(record);

@@ -118,6 +118,9 @@ public:
     void onrequestfillin() override;
     void onhelp() override;
     bool thepage_is_trained() override;
+    // The communication window's messages run the slots above, some of them through a modal
+    // dialog during which the tab may close: the object lives until the message is handled.
+    LRESULT ffwinproc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 protected:
     // Training and the don't-prompt list (ExtensionTraining.cpp), and the icon-settings dialog

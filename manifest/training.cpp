@@ -7,6 +7,7 @@
 #include "support/guid.h"
 #include "support/paths.h"
 #include "support/text.h"
+#include "support/url.h"
 
 #include <objbase.h>
 
@@ -168,8 +169,10 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
     filtercontrols(controls, filtered);
     fields_from_controls(filtered.controls, form);
     detection.names = filtered.extra_text;
+    // A login sent by GET leaves the typed password in the page's address: it stays out.
     if (!filtered.controls.empty())
-        detection.web_qurl = detection.web_ourl = detection.web_murl = filtered.controls.front().top;
+        detection.web_qurl = detection.web_ourl = detection.web_murl =
+            url_without_parameters(filtered.controls.front().top, controls.password_names);
 
     if (!usable_guid_text(manifest.descriptor.id))
         manifest.descriptor.id = new_guid_text();
@@ -189,7 +192,8 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
         detection.processname = wide_to_utf8(replace_program_files(program));
     const std::wstring command_line = wide_from_ptr(GetCommandLineW());
     if (!command_line.empty())
-        detection.commandline = wide_to_utf8(replace_program_files(command_line));
+        detection.commandline =
+            text_without_url_parameters(wide_to_utf8(replace_program_files(command_line)), controls.password_names);
 
     manifest.assign_field_identifiers();
     for (form_t& each : manifest.forms)

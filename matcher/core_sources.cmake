@@ -26,6 +26,7 @@ set(HVMATCH_CORE_SOURCES
     pairing/pairing_search.cpp
     pairing/pairing_sets.cpp
     pairing/pairing_structures.cpp
+    pairing/pairing_trial.cpp
     verification/score_model.cpp
     verification/score_model_table.cpp
     verification/verify_authenticator.cpp

@@ -2,6 +2,10 @@
 
 #include "support/text.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
 std::wstring url_decode(const std::wstring& text) {
     std::wstring result;
     result.reserve(text.size());
@@ -41,3 +45,103 @@ String shortened_for_trace(const String& url, const String& replacement)
 std::wstring url_for_trace(const std::wstring& url) { return shortened_for_trace(url, std::wstring(L" + params ...")); }
 
 std::string url_for_trace(const std::string& url) { return shortened_for_trace(url, std::string(" + params ...")); }
+
+namespace {
+
+using name_set = std::unordered_set<std::string>;
+
+// A parameter's name as the form had it: '+' is a blank, "%hh" a byte.
+std::string parameter_name(std::string_view parameter)
+{
+    const std::string_view name = parameter.substr(0, parameter.find('='));
+    std::string decoded;
+    decoded.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size()) {
+            const int high = hex_digit_value(static_cast<unsigned char>(name[i + 1]));
+            const int low = hex_digit_value(static_cast<unsigned char>(name[i + 2]));
+            if (high >= 0 && low >= 0) {
+                decoded.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        decoded.push_back(name[i] == '+' ? ' ' : name[i]);
+    }
+    return decoded;
+}
+
+// Appends delimiter and the '&'-separated parameters whose names are not among names; only the
+// delimiter goes when every parameter was named.
+void append_kept(std::string& out, char delimiter, std::string_view parameters, const name_set& names)
+{
+    std::string kept;
+    bool removed = false, any_kept = false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(parameters.find('&', start), parameters.size());
+        const std::string_view parameter = parameters.substr(start, end - start);
+        if (names.count(parameter_name(parameter))) {
+            removed = true;
+        } else {
+            if (any_kept)
+                kept.push_back('&');
+            kept.append(parameter);
+            any_kept = true;
+        }
+        if (end == parameters.size())
+            break;
+        start = end + 1;
+    }
+    if (removed && !any_kept)
+        return;
+    out.push_back(delimiter);
+    out.append(removed ? std::string_view(kept) : parameters);
+}
+
+std::string without_parameters(std::string_view url, const name_set& names)
+{
+    const std::size_t fragment = std::min(url.find('#'), url.size());
+    const std::size_t query = std::min(url.substr(0, fragment).find('?'), fragment);
+    std::string result(url.substr(0, query));
+    if (query < fragment)
+        append_kept(result, '?', url.substr(query + 1, fragment - query - 1), names);
+    if (fragment < url.size())
+        append_kept(result, '#', url.substr(fragment + 1), names);
+    return result;
+}
+
+name_set name_set_of(const std::vector<std::string>& names)
+{
+    name_set set;
+    for (const std::string& name : names)
+        if (!name.empty())
+            set.insert(name);
+    return set;
+}
+
+} // namespace
+
+std::string url_without_parameters(const std::string& url, const std::vector<std::string>& names)
+{
+    const name_set set = name_set_of(names);
+    return set.empty() ? url : without_parameters(url, set);
+}
+
+std::string text_without_url_parameters(const std::string& text, const std::vector<std::string>& names)
+{
+    const name_set set = name_set_of(names);
+    if (set.empty())
+        return text;
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \t\"", start), text.size());
+        if (end == start) {
+            result.push_back(text[start++]);
+            continue;
+        }
+        result += without_parameters(std::string_view(text).substr(start, end - start), set);
+        start = end;
+    }
+    return result;
+}

@@ -121,7 +121,7 @@ struct PF_FeatureRecord {
     PF_WriterVersion version;
     uint8_t block8;
     uint32_t block9;
-    int32_t view_kind;       // block 10 (Part of the verification's view kinds)
+    int32_t view_kind;       // block 10 (one of the verification's view kinds)
     uint32_t flags;          // PF_REC_*
 };
 

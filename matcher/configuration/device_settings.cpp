@@ -132,7 +132,10 @@ mc_result HVMC_intCheckDeviceCodes(MC_Context& context, int set_count, const PF_
     uint8_t code;
     if (mc_result e = MA_intCommonDeviceCode(set_count, records, &code))
         return e;
-    if (context.settings_mode == MC_SETTINGS_FOR_REGISTRATION && context.registration_device == code)
+    // A fresh context's registration code is 255 ("none"): sets of code 255 are not skipped
+    // past, so they meet the same refusal as after a verification.
+    if (context.settings_mode == MC_SETTINGS_FOR_REGISTRATION && context.registration_device == code &&
+        code != MC_NO_DEVICE)
         return MC_OK;
     const mc_result r = MC_applyDeviceSettings(context, code);
     if (mc_failed(r))

@@ -56,7 +56,8 @@ HVMC_RESULT HVMC_CALL HVMC_setSecurityLevel(HVMC_HANDLE handle, double level)
     return MC_guarded([&] {
         if (!MC_isInitialized())
             return MC_E_NOT_INITIALIZED;
-        if (!(level > 0.0 && level < 100.0))  // also refuses a NaN
+        // Also refuses a NaN, and a level that single precision holds only as 0.
+        if (!(level > 0.0 && level < 100.0) || static_cast<float>(level) == 0.0f)
             return MC_E_INVALIDARG;
         MC_Context* context;
         if (mc_result e = MC_resolveHandle(handle, &context))

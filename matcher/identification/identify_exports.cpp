@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "matcher/frame/export_guard.h"
@@ -32,6 +33,8 @@ mc_result identify_candidates(HVMC_HANDLE handle, int32_t all_wanted, int32_t po
         try {
             records.resize(static_cast<size_t>(hits_wanted));
         } catch (const std::bad_alloc&) {
+            return MC_E_OUTOFMEMORY;
+        } catch (const std::length_error&) {  // more records than the address space holds
             return MC_E_OUTOFMEMORY;
         }
     }

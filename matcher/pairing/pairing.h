@@ -30,19 +30,21 @@ int32_t AL_scoreCorrespondences(float distanceTolerance, float angleToleranceDeg
                                 float* score);
 
 // The same score for many pair counts, overlap counts and areas under one set of tolerances and
-// one learned value: what does not change between them is computed once.
+// one learned value: what does not change between them is computed once. With `kept`, the terms
+// (1 - g)^V are kept there for later scorers of the same learned value.
 class AL_ChanceScorer {
 public:
-    AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned);
+    AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned, MA_NoPairTerms* kept = nullptr);
+    AL_ChanceScorer(const AL_ChanceScorer&) = delete;  // it may point into itself
+    AL_ChanceScorer& operator=(const AL_ChanceScorer&) = delete;
     int32_t score(int32_t pairs, int32_t viewCount, int32_t probeCount, int32_t area, float* score);
 
 private:
-    static constexpr int kKnownCounts = matcher::kMaxOverlap + 1;
     bool validLearned_;
     long double g_;              // the learned value, at most 0.9
     long double cellNumerator_;  // pi tol^2 (angle / 180): the cell chance times the area
-    long double noPairs_[kKnownCounts];  // (1 - g)^V by V, once asked for
-    bool noPairsKnown_[kKnownCounts];
+    MA_NoPairTerms own_;
+    MA_NoPairTerms* terms_;
 };
 
 // Per-minutia score (stage 2) over the view overlap list and its pairs.
@@ -76,6 +78,11 @@ void AL_transformMinutiae(const MA_Matrix& m, int32_t n, const int32_t* x, const
 // seed), falls inside the grid (0 <= x < 400, 0 <= y < 250) on an occupied probe cell.
 int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
                        double rotation, const MA_Matrix& matrix);
+
+// An upper bound of AL_overlapArea under the identity matrix, for far less work: 64 for every
+// occupied view cell that may land within the probe's occupied rows and columns.
+int32_t AL_overlapAreaBound(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                            double rotation);
 
 // Turns the view about its seed by `rotation` into ws->rotated*, relative to the seed.
 void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation);

@@ -197,14 +197,22 @@ void AL_rotateMinutiae(MC_MatchWorkspace* ws, int32_t viewSeed, double rotation)
     }
 }
 
-AL_ChanceScorer::AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned)
+AL_ChanceScorer::AL_ChanceScorer(float distanceTolerance, float angleToleranceDeg, float learned,
+                                 MA_NoPairTerms* kept)
 {
     const long double tol = distanceTolerance;
     cellNumerator_ = matcher::kPiL * tol * tol * (static_cast<long double>(angleToleranceDeg) / 180.0L);
     validLearned_ = learned >= 0.0f && learned <= 1.0f;
     g_ = learned > 0.9f ? 0.9L : static_cast<long double>(learned);
-    for (bool& known : noPairsKnown_)
-        known = false;
+    terms_ = kept ? kept : &own_;
+    if (!kept)
+        terms_->valid = false;
+    if (!terms_->valid || !(terms_->g == g_)) {
+        terms_->g = g_;
+        terms_->valid = true;
+        for (bool& known : terms_->known)
+            known = false;
+    }
 }
 
 int32_t AL_ChanceScorer::score(int32_t pairs, int32_t viewCount, int32_t probeCount, int32_t area, float* score)
@@ -217,12 +225,12 @@ int32_t AL_ChanceScorer::score(int32_t pairs, int32_t viewCount, int32_t probeCo
     const long double p0 = cellNumerator_ / area;
     const long double r = g / (1.0L - g) / p0;
     long double term;
-    if (viewCount < kKnownCounts) {
-        if (!noPairsKnown_[viewCount]) {
-            noPairs_[viewCount] = std::pow(1.0L - g, static_cast<long double>(viewCount));
-            noPairsKnown_[viewCount] = true;
+    if (viewCount < MA_NoPairTerms::kCounts) {
+        if (!terms_->known[viewCount]) {
+            terms_->value[viewCount] = std::pow(1.0L - g, static_cast<long double>(viewCount));
+            terms_->known[viewCount] = true;
         }
-        term = noPairs_[viewCount];
+        term = terms_->value[viewCount];
     } else {
         term = std::pow(1.0L - g, static_cast<long double>(viewCount));
     }

@@ -5,9 +5,14 @@
 // view seed, turned by the seed rotation and rounded half up (AL_rotateMinutiae), mapped by the
 // matrix and rounded half up (AL_transformMinutiae), then moved onto the probe seed. So a cell
 // and a minutia at its centre always land on the same probe pixel. Every position computed here
-// is computed that way; the speed comes from computing few of them (see occupied_under).
+// is computed that way; the speed comes from computing few of them: a run of view cells is first
+// narrowed by plain arithmetic to the cells that can land on the probe's occupied rows and
+// columns (each position lies within a known margin of a straight line along the run), the cells
+// that surely land there are counted at once or through whole-box tests (occupied_under), and
+// only the few near the edges are carried one by one.
 #include "matcher/pairing/pairing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "matcher/pairing/pairing_math.h"
@@ -181,45 +186,211 @@ int32_t occupied_under(const MA_SetData& probe, const cell_positions& cp, int ro
            occupied_under(probe, cp, row, cut + 1, last, afterCut, lastTurned);
 }
 
-}  // namespace
-
-int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
-                       double rotation, const MA_Matrix& matrix)
+// The grid positions on the probe's occupied rows and columns: no cell lands on an occupied
+// probe cell outside them. False for an empty map.
+bool occupied_box(const MA_SetData& probe, box* b)
 {
-    const double cosine = std::cos(rotation);
-    const double sine = std::sin(rotation);
-    cell_positions cp;
+    if (probe.occupiedCells == 0)
+        return false;
+    b->xLow = 8 * probe.occupiedRowFirst;
+    b->xHigh = 8 * probe.occupiedRowLast + 7;
+    b->yLow = 8 * probe.occupiedColumnFirst;
+    b->yHigh = 8 * probe.occupiedColumnLast + 7 < kGridEndY ? 8 * probe.occupiedColumnLast + 7 : kGridEndY - 1;
+    return b->yLow <= b->yHigh;
+}
+
+// Whether every probe cell on the occupied rows and columns is occupied.
+bool box_full(const MA_SetData& probe)
+{
+    return probe.occupiedCells == (probe.occupiedRowLast - probe.occupiedRowFirst + 1) *
+                                      (probe.occupiedColumnLast - probe.occupiedColumnFirst + 1);
+}
+
+inline bool in_box(point p, const box& b)
+{
+    return p.x >= b.xLow && p.x <= b.xHigh && p.y >= b.yLow && p.y <= b.yHigh;
+}
+
+// Columns v of a row (0 <= v < 32) for whole v.
+inline int ceil_column(double v)
+{
+    v = std::min(std::max(v, -1.0), 33.0);
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+
+inline int floor_column(double v)
+{
+    v = std::min(std::max(v, -1.0), 33.0);
+    const int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+}
+
+// Where the cells of the view rows land along one coordinate of the probe grid before any
+// rounding: base + perRow row + perColumn col. A rounded position lies within `margin` of it
+// (half a unit for each rounding it went through, the turn's carried by the matrix, and room for
+// the arithmetic), so the columns of a row whose cells land within [low, high] lie among those
+// whose line values lie within [low - margin, high + margin], and every column whose line value
+// lies within [low + margin, high - margin] lands within [low, high].
+struct axis_line {
+    double base, perRow, perColumn;
+    double inverse;  // 1 / perColumn; 0 for a line so flat that along 32 columns it moves less
+                     // than a thousandth of the room in the margin
+    double margin;
+    double low, high;
+
+    axis_line(double b, double r, double c, double m, int32_t lo, int32_t hi)
+        : base(b), perRow(r), perColumn(c), inverse(std::fabs(c) > 1e-9 ? 1.0 / c : 0.0), margin(m), low(lo),
+          high(hi)
+    {
+    }
+
+    // Narrows first .. last to the columns of `row` whose line values lie within low - widen ..
+    // high + widen.
+    void narrow(int row, double widen, int* first, int* last) const
+    {
+        const double at = base + perRow * row;
+        const double lo = low - widen - at, hi = high + widen - at;
+        if (inverse == 0.0) {
+            if (lo > 0.0 || hi < 0.0)
+                *last = *first - 1;
+            return;
+        }
+        const double u = lo * inverse, v = hi * inverse;
+        *first = std::max(*first, ceil_column(std::min(u, v)));
+        *last = std::min(*last, floor_column(std::max(u, v)));
+    }
+};
+
+// Both coordinates of an alignment, onto the probe's occupied box.
+struct row_clipper {
+    axis_line x, y;
+
+    // The columns of a run that may land on the box.
+    void may_land(int row, int* first, int* last) const
+    {
+        x.narrow(row, x.margin, first, last);
+        y.narrow(row, y.margin, first, last);
+    }
+    // The columns of a run that surely land on the box.
+    void surely_land(int row, int* first, int* last) const
+    {
+        x.narrow(row, -x.margin, first, last);
+        y.narrow(row, -y.margin, first, last);
+    }
+};
+
+constexpr double kRoom = 1e-4;
+
+row_clipper make_clipper(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                         double cosine, double sine, const MA_Matrix& m, bool identity, const box& occupied)
+{
+    // The turned position of cell (row, col) relative to the seeds, before rounding.
+    const double rx0 = 4 - view.x[viewSeed], ry0 = 4 - view.y[viewSeed];
+    const double tx0 = rx0 * cosine - ry0 * sine, ty0 = rx0 * sine + ry0 * cosine;
+    const double txRow = 8.0 * cosine, tyRow = 8.0 * sine, txColumn = -8.0 * sine, tyColumn = 8.0 * cosine;
+    const double px = probe.x[probeSeed], py = probe.y[probeSeed];
+    if (identity)
+        return {axis_line(tx0 + px, txRow, txColumn, 0.5 + kRoom, occupied.xLow, occupied.xHigh),
+                axis_line(ty0 + py, tyRow, tyColumn, 0.5 + kRoom, occupied.yLow, occupied.yHigh)};
+    const double a = m.a, b = m.b, c = m.c, d = m.d;
+    return {axis_line(tx0 * a + ty0 * c + px, txRow * a + tyRow * c, txColumn * a + tyColumn * c,
+                      0.5 * (std::fabs(a) + std::fabs(c)) + 0.5 + kRoom, occupied.xLow, occupied.xHigh),
+            axis_line(tx0 * b + ty0 * d + py, txRow * b + tyRow * d, txColumn * b + tyColumn * d,
+                      0.5 * (std::fabs(b) + std::fabs(d)) + 0.5 + kRoom, occupied.yLow, occupied.yHigh)};
+}
+
+void set_up(cell_positions* cp, const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+            double cosine, double sine, const MA_Matrix& matrix)
+{
     const int32_t vx = view.x[viewSeed], vy = view.y[viewSeed];
-    cp.probeX = probe.x[probeSeed];
-    cp.probeY = probe.y[probeSeed];
-    cp.matrix = matrix;
-    cp.identity = matrix.a == 1.0f && matrix.b == 0.0f && matrix.c == 0.0f && matrix.d == 1.0f;
+    cp->probeX = probe.x[probeSeed];
+    cp->probeY = probe.y[probeSeed];
+    cp->matrix = matrix;
+    cp->identity = matrix.a == 1.0f && matrix.b == 0.0f && matrix.c == 0.0f && matrix.d == 1.0f;
     // Turned positions stay within the seed's distance from the grid.
-    cp.boundsHold = cp.identity || (std::fabs(static_cast<double>(vx)) + std::fabs(static_cast<double>(vy)) <
-                                    kExactProducts / 4);
+    cp->boundsHold = cp->identity || (std::fabs(static_cast<double>(vx)) + std::fabs(static_cast<double>(vy)) <
+                                      kExactProducts / 4);
     for (int row = 0; row < matcher::kGridRows; ++row) {
         const double rx = row * 8 + 4 - vx;
-        cp.rowCos[row] = rx * cosine;
-        cp.rowSin[row] = rx * sine;
+        cp->rowCos[row] = rx * cosine;
+        cp->rowSin[row] = rx * sine;
     }
     for (int col = 0; col < matcher::kGridColumns; ++col) {
         const double ry = col * 8 + 4 - vy;
-        cp.colSin[col] = ry * sine;
-        cp.colCos[col] = ry * cosine;
+        cp->colSin[col] = ry * sine;
+        cp->colCos[col] = ry * cosine;
     }
+}
 
+// Occupied probe cells under the cells first .. last of a row, one by one.
+int32_t occupied_one_by_one(const MA_SetData& probe, const cell_positions& cp, int row, int first, int last)
+{
+    int32_t count = 0;
+    for (int col = first; col <= last; ++col) {
+        const point p = cp.mapped(cp.turned(row, col));
+        if (inside(p))
+            count += marked(probe.rowMask, p);
+    }
+    return count;
+}
+
+}  // namespace
+
+int32_t AL_overlapAreaBound(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                            double rotation)
+{
+    box occupied;
+    if (!occupied_box(probe, &occupied))
+        return 0;
+    const row_clipper clipper = make_clipper(view, probe, viewSeed, probeSeed, std::cos(rotation), std::sin(rotation),
+                                             MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f}, true, occupied);
     int32_t cells = 0;
     for (int k = 0; k < view.runCount; ++k) {
-        const int row = view.runRow[k], first = view.runFirst[k], last = view.runLast[k];
-        if (!cp.boundsHold) {
-            for (int col = first; col <= last; ++col) {
-                const point p = cp.mapped(cp.turned(row, col));
-                if (inside(p))
-                    cells += marked(probe.rowMask, p);
-            }
+        int first = view.runFirst[k], last = view.runLast[k];
+        clipper.may_land(view.runRow[k], &first, &last);
+        if (first <= last)
+            cells += last - first + 1;
+    }
+    return cells * 64;
+}
+
+// Run by run: the cells that may land on the probe's occupied box, of which those that surely
+// land there are counted at once when the box is fully occupied and through occupied_under
+// otherwise, and the few others (near the box's edges) one by one.
+int32_t AL_overlapArea(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
+                       double rotation, const MA_Matrix& matrix)
+{
+    box occupied;
+    if (!occupied_box(probe, &occupied))
+        return 0;
+    const bool full = box_full(probe);
+    const double cosine = std::cos(rotation);
+    const double sine = std::sin(rotation);
+    cell_positions cp;
+    set_up(&cp, view, probe, viewSeed, probeSeed, cosine, sine, matrix);
+    const row_clipper clipper =
+        make_clipper(view, probe, viewSeed, probeSeed, cosine, sine, matrix, cp.identity, occupied);
+    int32_t cells = 0;
+    for (int k = 0; k < view.runCount; ++k) {
+        const int row = view.runRow[k];
+        int first = view.runFirst[k], last = view.runLast[k];
+        clipper.may_land(row, &first, &last);
+        if (first > last)
+            continue;
+        int sureFirst = first, sureLast = last;
+        clipper.surely_land(row, &sureFirst, &sureLast);
+        if (sureFirst > sureLast || !cp.boundsHold) {
+            cells += occupied_one_by_one(probe, cp, row, first, last);
             continue;
         }
-        cells += occupied_under(probe, cp, row, first, last, cp.turned(row, first), cp.turned(row, last));
+        cells += occupied_one_by_one(probe, cp, row, first, sureFirst - 1) +
+                 occupied_one_by_one(probe, cp, row, sureLast + 1, last);
+        if (full)
+            cells += sureLast - sureFirst + 1;
+        else
+            cells += occupied_under(probe, cp, row, sureFirst, sureLast, cp.turned(row, sureFirst),
+                                    cp.turned(row, sureLast));
     }
     return cells * 64;
 }

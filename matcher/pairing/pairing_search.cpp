@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "matcher/pairing/pairing_frame.h"
 #include "matcher/pairing/pairing_math.h"
+#include "matcher/pairing/pairing_trial.h"
 
 namespace {
 
@@ -21,40 +23,12 @@ double wrap_rotation(double r)
     return r;
 }
 
-// The view-to-probe map of an alignment, relative to the seeds: the seed rotation and
-// then the matrix, folded into one linear map, plus its inverse.
-struct Frame {
-    double t11, t12, t21, t22;   // view (relative) -> probe (relative)
-    double i11, i12, i21, i22;   // probe (relative) -> view (relative)
-    int32_t vx, vy, px, py;      // seed positions
-    bool invertible;
-};
+using Frame = MA_Frame;
 
 Frame make_frame(const MA_SetData& view, const MA_SetData& probe, int32_t viewSeed, int32_t probeSeed,
                  double rotation, const MA_Matrix& m)
 {
-    Frame f;
-    const double c = std::cos(rotation);
-    const double s = std::sin(rotation);
-    f.t11 = m.a * c + m.c * s;
-    f.t12 = -m.a * s + m.c * c;
-    f.t21 = m.b * c + m.d * s;
-    f.t22 = -m.b * s + m.d * c;
-    const double det = f.t11 * f.t22 - f.t12 * f.t21;
-    f.invertible = det != 0.0;
-    if (f.invertible) {
-        f.i11 = f.t22 / det;
-        f.i12 = -f.t12 / det;
-        f.i21 = -f.t21 / det;
-        f.i22 = f.t11 / det;
-    } else {
-        f.i11 = f.i12 = f.i21 = f.i22 = 0.0;
-    }
-    f.vx = view.x[viewSeed];
-    f.vy = view.y[viewSeed];
-    f.px = probe.x[probeSeed];
-    f.py = probe.y[probeSeed];
-    return f;
+    return MA_intMakeFrame(view, probe, viewSeed, probeSeed, std::cos(rotation), std::sin(rotation), m);
 }
 
 // Overlap lists of both sides. `mappedX/Y` are the view minutiae in the probe frame
@@ -146,28 +120,24 @@ struct seed_pairing {
     float distanceTolerance;    // of the quick score (halved under MC_9)
     float angleToleranceDeg;
     int32_t pairs;              // the pairs the quick score counts
+    int32_t viewOverlap, probeOverlap;  // probeOverlap -1: not counted yet
+    bool listed;                // the overlap lists and pairs are in ws slot `slot`
+    Frame frame;                // of a counted trial: the seed frame
 };
 
-// Pairing from a seed with the least-squares refinement: the overlap lists and pairs of the
-// final matrix are left in ws slot p->slot.
-int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, seed_pairing* p)
+// The least-squares refinement of a seed's first pairing, whose overlap lists and pairs are in
+// ws slot 0 (and the view turned about its seed in ws->rotated*): the overlap lists and pairs of
+// the final matrix are left in ws slot p->slot.
+int32_t refine_pairing(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, seed_pairing* p)
 {
     const MA_SetData& view = ws->view;
     const MA_SetData& probe = ws->probe;
     const int32_t vs = seed.view;
     const int32_t ps = seed.probe;
     const double rotation = p->rotation;
-    const Frame seedFrame = make_frame(view, probe, vs, ps, rotation, kIdentity);
-    AL_rotateMinutiae(ws, vs, rotation);
     int32_t* viewSeedPos = p->viewSeedPos;
     int32_t* probeSeedPos = p->probeSeedPos;
-    build_overlap_lists(ws, seedFrame, ws->rotatedX, ws->rotatedY, vs, ps, &ws->viewList[0], &ws->probeList[0],
-                        &viewSeedPos[0], &probeSeedPos[0]);
-    int32_t hr = AL_pairMinutiae(ws->probeList[0], ws->viewList[0], probeSeedPos[0], viewSeedPos[0],
-                                 s.distanceTolerance, s.angleToleranceDeg, &ws->pairList[0]);
-    if (hr < 0)
-        return hr;
-
+    int32_t hr = 0;
     int best = 0;
     MA_Matrix matrix = kIdentity;
     if (s.iterativeRefine) {
@@ -212,6 +182,9 @@ int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const M
 
     p->matrix = matrix;
     p->slot = best;
+    p->listed = true;
+    p->viewOverlap = ws->viewList[best].count;
+    p->probeOverlap = ws->probeList[best].count;
     p->distanceTolerance = s.distanceTolerance;
     p->angleToleranceDeg = s.angleToleranceDeg;
     p->pairs = ws->pairList[best].count;
@@ -227,17 +200,81 @@ int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const M
     return 0;
 }
 
-// The quick score's scorer: the tolerances of the pairs it counts (halved under MC_9).
-AL_ChanceScorer quick_scorer(const MA_MatchSettings& s, float learned)
+// Pairing from a seed with the least-squares refinement, through the overlap lists.
+int32_t pair_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, seed_pairing* p)
 {
-    return AL_ChanceScorer(s.tightFinalPairs ? s.distanceTolerance * 0.5f : s.distanceTolerance,
-                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned);
+    const int32_t vs = seed.view;
+    const int32_t ps = seed.probe;
+    const Frame seedFrame = make_frame(ws->view, ws->probe, vs, ps, p->rotation, kIdentity);
+    AL_rotateMinutiae(ws, vs, p->rotation);
+    build_overlap_lists(ws, seedFrame, ws->rotatedX, ws->rotatedY, vs, ps, &ws->viewList[0], &ws->probeList[0],
+                        &p->viewSeedPos[0], &p->probeSeedPos[0]);
+    if (int32_t hr = AL_pairMinutiae(ws->probeList[0], ws->viewList[0], p->probeSeedPos[0], p->viewSeedPos[0],
+                                     s.distanceTolerance, s.angleToleranceDeg, &ws->pairList[0]);
+        hr < 0)
+        return hr;
+    return refine_pairing(ws, s, seed, p);
 }
 
-int32_t quick_score(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t area,
-                    float* score)
+// The same pairing from its counts (MA_intCountSeedTrial), without overlap lists when the
+// first pairing is too small to be refined (the lists are made when they are needed), and with
+// the probe's overlap left uncounted when nothing needs it yet.
+int32_t count_from_seed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, const MC_Seed& seed, double cosTolerance,
+                        seed_pairing* p)
 {
-    return scorer.score(p.pairs, ws->viewList[p.slot].count, ws->probeList[p.slot].count, area, score);
+    const double c = std::cos(p->rotation);
+    const double sn = std::sin(p->rotation);
+    p->frame = MA_intMakeFrame(ws->view, ws->probe, seed.view, seed.probe, c, sn, kIdentity);
+    MA_intCountSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, s.distanceTolerance, cosTolerance);
+    const MA_SeedCounts& counts = ws->seedCounts;
+    if (s.iterativeRefine && counts.pairCount >= 3) {
+        MA_intCountProbeOverlap(ws, p->frame, seed.probe);
+        MA_intListSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
+        return refine_pairing(ws, s, seed, p);
+    }
+    p->matrix = kIdentity;
+    p->slot = 0;
+    p->listed = false;
+    p->viewOverlap = counts.viewOverlap;
+    p->probeOverlap = -1;
+    p->distanceTolerance = s.distanceTolerance;
+    p->angleToleranceDeg = s.angleToleranceDeg;
+    p->pairs = counts.pairCount;
+    return 0;
+}
+
+// The probe's overlap of a counted trial.
+void count_probe_overlap(MC_MatchWorkspace* ws, const MC_Seed& seed, seed_pairing* p)
+{
+    if (p->probeOverlap >= 0)
+        return;
+    MA_intCountProbeOverlap(ws, p->frame, seed.probe);
+    p->probeOverlap = ws->seedCounts.probeOverlap;
+}
+
+// The overlap lists and pairs of a counted trial, in ws slot 0.
+void list_counted(MC_MatchWorkspace* ws, const MC_Seed& seed, seed_pairing* p)
+{
+    if (p->listed)
+        return;
+    count_probe_overlap(ws, seed, p);
+    const double c = std::cos(p->rotation);
+    const double sn = std::sin(p->rotation);
+    MA_intListSeedTrial(ws, p->frame, seed.view, seed.probe, c, sn, &p->viewSeedPos[0], &p->probeSeedPos[0]);
+    p->listed = true;
+}
+
+// The quick score's scorer: the tolerances of the pairs it counts (halved under MC_9).
+AL_ChanceScorer quick_scorer(MC_MatchWorkspace* ws, const MA_MatchSettings& s, float learned)
+{
+    return AL_ChanceScorer(s.tightFinalPairs ? s.distanceTolerance * 0.5f : s.distanceTolerance,
+                           s.tightFinalPairs ? s.angleToleranceDeg * 0.5f : s.angleToleranceDeg, learned,
+                           &ws->noPairTerms);
+}
+
+int32_t quick_score(AL_ChanceScorer& scorer, const seed_pairing& p, int32_t area, float* score)
+{
+    return scorer.score(p.pairs, p.viewOverlap, p.probeOverlap, area, score);
 }
 
 // The stage checks of the full scoring.
@@ -321,11 +358,10 @@ int32_t overlap_area_bound(const MC_MatchWorkspace* ws)
 constexpr double kBoundMargin = 1e-3;
 
 // Whether the seed's quick score, with an overlap area of at most `areaBound`, could exceed `best`.
-bool could_improve(AL_ChanceScorer& scorer, const MC_MatchWorkspace* ws, const seed_pairing& p, int32_t areaBound,
-                   float best)
+bool could_improve(AL_ChanceScorer& scorer, const seed_pairing& p, int32_t areaBound, float best)
 {
     float bound = 0.0f;
-    return quick_score(scorer, ws, p, areaBound, &bound) < 0 || !(static_cast<double>(bound) + kBoundMargin < best);
+    return quick_score(scorer, p, areaBound, &bound) < 0 || !(static_cast<double>(bound) + kBoundMargin < best);
 }
 
 } // namespace
@@ -345,15 +381,15 @@ int32_t MC_intAlignFromSeed(MC_MatchWorkspace* ws, const MA_MatchSettings& s, co
         return 0;
     if (int32_t hr = pair_from_seed(ws, s, seed, &p); hr < 0)
         return hr;
-    AL_ChanceScorer scorer = quick_scorer(s, learned);
-    if (int32_t hr = quick_score(scorer, ws, p, area, &trial->quickScore); hr < 0)
+    AL_ChanceScorer scorer = quick_scorer(ws, s, learned);
+    if (int32_t hr = quick_score(scorer, p, area, &trial->quickScore); hr < 0)
         return hr;
     trial->aligned = true;
     trial->matrix = p.matrix;
     trial->area = area;
     trial->pairs = p.pairs;
-    trial->viewOverlap = ws->viewList[p.slot].count;
-    trial->probeOverlap = ws->probeList[p.slot].count;
+    trial->viewOverlap = p.viewOverlap;
+    trial->probeOverlap = p.probeOverlap;
     return 0;
 }
 
@@ -430,7 +466,9 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
     bool stageChecked = false;
     MC_MatchResult trialResult;
     const int32_t areaBound = overlap_area_bound(ws);
-    AL_ChanceScorer scorer = quick_scorer(s, learned);
+    AL_ChanceScorer scorer = quick_scorer(ws, s, learned);
+    const bool counting = !s.tightFinalPairs && MA_intMakeProbeProximity(ws, s.distanceTolerance);
+    const double cosTolerance = std::cos(static_cast<double>(s.angleToleranceDeg) * matcher::kPi / 180.0);
     for (int k = 0; k < ws->seedCount; ++k) {
         const MC_Seed& seed = ws->seeds[k];
         if (seed.probe < 0)
@@ -444,21 +482,34 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
         if (!seed_rotation(ws, s, seed, &p.rotation))
             continue;
         int32_t area = 0;
-        int32_t hr = pair_from_seed(ws, s, seed, &p);
+        int32_t hr = counting ? count_from_seed(ws, s, seed, cosTolerance, &p) : pair_from_seed(ws, s, seed, &p);
         if (hr < 0) {
-            // As the Part orders it: a seed the pre-check refuses is never paired.
+            // The pre-check comes first: a seed that it refuses is never paired.
             area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
             if (!overlap_suffices(ws, s, area))
                 continue;
             return hr;
         }
-        if (scored && !could_improve(scorer, ws, p, areaBound, result->score))
+        if (p.probeOverlap < 0) {
+            // The probe's overlap holds at least the paired minutiae, and the quick score only
+            // falls as it grows: with no more than those, can the seed still win?
+            seed_pairing fewest = p;
+            fewest.probeOverlap = p.pairs;
+            if (scored && !could_improve(scorer, fewest, areaBound, result->score))
+                continue;
+            count_probe_overlap(ws, seed, &p);
+        }
+        if (scored && !could_improve(scorer, p, areaBound, result->score))
+            continue;
+        // A closer bound for this seed, before its area: it may refuse the seed outright.
+        const int32_t seedBound = AL_overlapAreaBound(ws->view, ws->probe, seed.view, seed.probe, p.rotation);
+        if (!overlap_suffices(ws, s, seedBound) || (scored && !could_improve(scorer, p, seedBound, result->score)))
             continue;
         area = AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation, kIdentity);
         if (!overlap_suffices(ws, s, area))
             continue;
         float quick = 0.0f;
-        if (hr = quick_score(scorer, ws, p, area, &quick); hr < 0)
+        if (hr = quick_score(scorer, p, area, &quick); hr < 0)
             return hr;
         aligned = true;
         if (!scored || quick > result->score) {
@@ -472,6 +523,7 @@ int32_t MC_intSearchBestAlignment(MC_MatchWorkspace* ws, MC_AlignmentRecord* ali
                                            : AL_overlapArea(ws->view, ws->probe, seed.view, seed.probe, p.rotation,
                                                             p.matrix);
             if (scoredArea > 0) {
+                list_counted(ws, seed, &p);
                 if (hr = finish_scoring(ws, s, seed.view, seed.probe, p.rotation, p.matrix, p.slot, scoredArea,
                                         learned, stage, &trialResult, &best);
                     hr < 0)

@@ -25,11 +25,56 @@ void MA_intLoadSet(const PF_FeatureRecord& record, MA_SetData* set)
     MA_intFinishSet(set);
 }
 
+namespace {
+
+// Decoded angles take one of 256 values (a byte's step plus half a step, in single precision, as
+// the decoder computes them): their cosines and sines once per process.
+struct byte_angles {
+    static constexpr float kStep = 0.024543693f;
+    static constexpr float kHalfStep = 0.012271846f;
+    float angle[256];
+    double cosine[256], sine[256];
+
+    byte_angles()
+    {
+        for (int a = 0; a < 256; ++a) {
+            angle[a] = a * kStep + kHalfStep;
+            cosine[a] = std::cos(static_cast<double>(angle[a]));
+            sine[a] = std::sin(static_cast<double>(angle[a]));
+        }
+    }
+
+    // The byte whose angle is exactly `value`, or -1.
+    int byte_of(float value) const
+    {
+        const float step = (value - kHalfStep) / kStep + 0.5f;
+        if (!(step >= 0.0f && step < 256.0f))
+            return -1;
+        const int a = static_cast<int>(step);
+        return angle[a] == value ? a : -1;
+    }
+};
+
+const byte_angles& decoded_angles()
+{
+    static const byte_angles table;
+    return table;
+}
+
+}  // namespace
+
 void MA_intFinishSet(MA_SetData* set)
 {
+    const byte_angles& angles = decoded_angles();
     for (int i = 0; i < set->count; ++i) {
-        set->cosAngle[i] = std::cos(static_cast<double>(set->angle[i]));
-        set->sinAngle[i] = std::sin(static_cast<double>(set->angle[i]));
+        const int a = angles.byte_of(set->angle[i]);
+        if (a >= 0) {
+            set->cosAngle[i] = angles.cosine[a];
+            set->sinAngle[i] = angles.sine[a];
+        } else {
+            set->cosAngle[i] = std::cos(static_cast<double>(set->angle[i]));
+            set->sinAngle[i] = std::sin(static_cast<double>(set->angle[i]));
+        }
     }
     int32_t cells = 0;
     int32_t runs = 0;
@@ -60,6 +105,18 @@ void MA_intFinishSet(MA_SetData* set)
     }
     set->runCount = runs;
     set->occupiedCells = cells;
+    set->occupiedRowFirst = set->occupiedRowLast = -1;
+    uint32_t columns = 0;
+    for (int row = 0; row < matcher::kGridRows; ++row) {
+        if (!set->rowMask[row])
+            continue;
+        if (set->occupiedRowFirst < 0)
+            set->occupiedRowFirst = row;
+        set->occupiedRowLast = row;
+        columns |= set->rowMask[row];
+    }
+    set->occupiedColumnFirst = columns ? __builtin_ctz(columns) : -1;
+    set->occupiedColumnLast = columns ? 31 - __builtin_clz(columns) : -1;
     for (int row = 0; row < matcher::kGridRows; ++row)
         set->rowsAnd[0][row] = set->rowsOr[0][row] = set->rowMask[row];
     for (int k = 1; k < MA_SetData::kRowLevels; ++k) {

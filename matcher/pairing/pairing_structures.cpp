@@ -7,20 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "matcher/pairing/angle_weights.h"
 #include "matcher/pairing/quicksort.h"
 
 namespace {
-
-// Angle difference of two relative angles (hundredths of a radian) folded into [0, 314].
-inline int32_t folded_angle_difference(int32_t a, int32_t b)
-{
-    int32_t e = std::abs(a - b);
-    if (e > 628)
-        e -= 628;
-    if (e > 314)
-        e = 628 - e;
-    return e;
-}
 
 constexpr int kBucketSide = MA_NeighbourBuckets::kSide;
 constexpr int kBucketWidth = MA_NeighbourBuckets::kWidth;
@@ -111,7 +101,6 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
 {
     const MA_NeighbourBuckets& b = ws->probeBuckets;
     MA_VoteScratch& sc = ws->voteScratch;
-    int votedCount = 0;
     for (int k = 0; k < V.count; ++k, ++*tick) {
         const MA_Neighbour& nk = V.neighbours[k];
         int candidateCount = 0;
@@ -140,8 +129,11 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
                 double w = tables.distance_weight[s];
                 if (w < sc.best[r])
                     continue;
-                const int32_t angle = folded_angle_difference(b.a[e], nk.a);
-                w *= (angle >= 0 && angle <= 127) ? tables.angle_weight[angle] : 0.0f;
+                // The weights are the context's table, which holds the same constants.
+                const int32_t d = b.a[e] - nk.a;
+                w *= static_cast<uint32_t>(d + matcher::kFoldedAngleReach) <= 2u * matcher::kFoldedAngleReach
+                         ? matcher::kFoldedAngleWeights[static_cast<size_t>(d + matcher::kFoldedAngleReach)]
+                         : matcher::folded_angle_weight(d);
                 const int q = b.position[e];
                 if (w > sc.best[r] || (w == sc.best[r] && sc.bestPosition[r] >= 0 && q < sc.bestPosition[r])) {
                     sc.best[r] = w;
@@ -156,30 +148,34 @@ void vote_by_weights(MC_MatchWorkspace* ws, const MC_LookupTables& tables, const
                 continue;
             if (sc.kept[r][q] == 0.0) {
                 if (sc.keptCount[r] == 0)
-                    sc.voted[votedCount++] = static_cast<uint8_t>(r);
+                    sc.voted[r >> 6] |= 1ull << (r & 63);
                 sc.keptPositions[r][sc.keptCount[r]++] = static_cast<uint8_t>(q);
             }
             sc.kept[r][q] = sc.best[r];
             sc.keptView[r][q] = nk.index;
         }
     }
-    sort_small(sc.voted, votedCount);
-    for (int i = 0; i < votedCount; ++i) {
-        const int r = sc.voted[i];
-        const MA_LocalStructure& R = ws->probeStructures[r];
-        uint8_t* positions = sc.keptPositions[r];
-        const int n = sc.keptCount[r];
-        sort_small(positions, n);
-        double sum = 0.0;
-        for (int j = 0; j < n; ++j)
-            sum += sc.kept[r][positions[j]];
-        for (int j = 0; j < n; ++j) {
-            const int q = positions[j];
-            ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * sc.kept[r][q];
-            sc.kept[r][q] = 0.0;
+    // Structures in ascending order, each neighbour's kept weight in ascending order.
+    for (int word = 0; word < 2; ++word) {
+        for (uint64_t left = sc.voted[word]; left; left &= left - 1) {
+            const int r = 64 * word + __builtin_ctzll(left);
+            const MA_LocalStructure& R = ws->probeStructures[r];
+            uint8_t* positions = sc.keptPositions[r];
+            const int n = sc.keptCount[r];
+            sort_small(positions, n);
+            double* kept = sc.kept[r];
+            double sum = 0.0;
+            for (int j = 0; j < n; ++j)
+                sum += kept[positions[j]];
+            for (int j = 0; j < n; ++j) {
+                const int q = positions[j];
+                ws->votes[R.neighbours[q].index][sc.keptView[r][q]] += sum * kept[q];
+                kept[q] = 0.0;
+            }
+            ws->votes[R.centre][V.centre] += sum;
+            sc.keptCount[r] = 0;
         }
-        ws->votes[R.centre][V.centre] += sum;
-        sc.keptCount[r] = 0;
+        sc.voted[word] = 0;
     }
 }
 
@@ -226,18 +222,28 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
     if (set.count < 0 || set.count > matcher::kMaxMinutiae)
         return MC_E_INVALIDARG;
     const int n = set.count;
+    // Which pairs lie closer than the radius. The distance sqrt(dx^2 + dy^2) of whole dx and dy
+    // is below a single-precision radius exactly when dx^2 + dy^2 is below its square (both
+    // exact in double), and neither when |dx| or |dy| alone reaches it.
+    const double radius = s.structureRadius;
+    const double radius2 = radius * radius;
+    const int32_t reach = static_cast<int32_t>(std::ceil(radius));
+    uint64_t(&within)[matcher::kMaxMinutiae][2] = ws->withinRadius;
+    std::memset(within, 0, sizeof within[0] * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        ws->distance[i][i] = 0.0;
+        const int64_t xi = set.x[i], yi = set.y[i];
         for (int j = i + 1; j < n; ++j) {
-            // x is a running sum of deltas and may lie far beyond the grid: square in double.
-            const double dx = static_cast<double>(set.x[j]) - set.x[i];
-            const double dy = static_cast<double>(set.y[j]) - set.y[i];
-            const double d = std::sqrt(dx * dx + dy * dy);
-            ws->distance[i][j] = d;
-            ws->distance[j][i] = d;
+            // x is a running sum of deltas and may lie far beyond the grid.
+            const int64_t dx = set.x[j] - xi, dy = set.y[j] - yi;
+            if (dx >= reach || dx <= -reach || dy >= reach || dy <= -reach)
+                continue;
+            const double ddx = static_cast<double>(dx), ddy = static_cast<double>(dy);
+            if (!(ddx * ddx + ddy * ddy < radius2))
+                continue;
+            within[i][j >> 6] |= 1ull << (j & 63);
+            within[j][i >> 6] |= 1ull << (i & 63);
         }
     }
-    const double radius = s.structureRadius;
     int32_t count = 0;
     for (int i = 0; i < n; ++i) {
         if (centreFilter && !(set.type[i] & 0x40))
@@ -248,16 +254,18 @@ int32_t MA_intBuildLocalStructures(MC_MatchWorkspace* ws, const MA_MatchSettings
         st.count = 0;
         const double c = set.cosAngle[i];
         const double sn = set.sinAngle[i];
-        for (int j = 0; j < n; ++j) {
-            if (j == i || !(ws->distance[i][j] < radius))
-                continue;
-            const double dx = set.x[j] - set.x[i];
-            const double dy = set.y[j] - set.y[i];
-            MA_Neighbour& nb = st.neighbours[st.count++];
-            nb.u = static_cast<int32_t>(dx * c + dy * sn);
-            nb.v = static_cast<int32_t>(dy * c - dx * sn);
-            nb.a = static_cast<int32_t>(100.0 * (static_cast<double>(set.angle[j]) - set.angle[i]));
-            nb.index = j;
+        // Neighbours in index order.
+        for (int word = 0; word < 2; ++word) {
+            for (uint64_t left = within[i][word]; left; left &= left - 1) {
+                const int j = 64 * word + __builtin_ctzll(left);
+                const double dx = set.x[j] - set.x[i];
+                const double dy = set.y[j] - set.y[i];
+                MA_Neighbour& nb = st.neighbours[st.count++];
+                nb.u = static_cast<int32_t>(dx * c + dy * sn);
+                nb.v = static_cast<int32_t>(dy * c - dx * sn);
+                nb.a = static_cast<int32_t>(100.0 * (static_cast<double>(set.angle[j]) - set.angle[i]));
+                nb.index = j;
+            }
         }
     }
     *outCount = count;
@@ -311,11 +319,12 @@ int32_t MC_intBuildSeedList(const MA_MatchSettings& s, int32_t probeCount, int c
     for (int j = 0; j < view.count; ++j) {
         if (centreFilter && !(view.type[j] & 0x40))
             continue;
+        // The first largest vote above the floor.
         int32_t bestProbe = -1;
-        double best = 0.0;
+        double best = floor;
         for (int i = 0; i < probeCount; ++i) {
             const double v = votes[i][j];
-            if (v > floor && (bestProbe < 0 || v > best)) {
+            if (v > best) {
                 best = v;
                 bestProbe = i;
             }

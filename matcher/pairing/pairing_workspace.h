@@ -60,7 +60,7 @@ struct MA_VoteScratch {
     int32_t keptView[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
     uint8_t keptPositions[matcher::kMaxMinutiae][matcher::kMaxMinutiae];  // where kept > 0
     uint8_t keptCount[matcher::kMaxMinutiae];
-    uint8_t voted[matcher::kMaxMinutiae];   // structures with a kept weight
+    uint64_t voted[2];   // bit r: structure r kept a weight
 };
 
 struct MC_Seed {
@@ -135,6 +135,8 @@ struct MA_SetData {
     uint32_t rowsAnd[kRowLevels][matcher::kGridRows];
     uint32_t rowsOr[kRowLevels][matcher::kGridRows];
     int32_t occupiedCells;
+    // The first and last occupied row and column (-1 for an empty map).
+    int32_t occupiedRowFirst, occupiedRowLast, occupiedColumnFirst, occupiedColumnLast;
     // The occupied cells as runs of columns within a row, row by row.
     int32_t runCount;
     int16_t runRow[matcher::kGridRows * matcher::kGridColumns / 2];
@@ -160,11 +162,50 @@ struct MA_PairList {
     int32_t view[matcher::kMaxMinutiae];   // positions in the view overlap list
 };
 
+// Where probe minutiae lie, for pairing view minutiae turned onto the probe: bit y / 4 of
+// cells[x / 4] is set when some probe minutia may lie within the distance tolerance of the
+// position (x, y) of the grid (it lies within the reach of that cell of 4 x 4 positions), and
+// the probe minutiae near the grid are listed by x / 8 (from x = -32), so that a seed's trial
+// pairs its minutiae without a pass over every pair. Made once per search, for distance
+// tolerances up to kMostReach.
+struct MA_ProbeProximity {
+    static constexpr int kCell = 4;
+    static constexpr int kRows = 400 / kCell;  // x of the grid; 64 cells of y (256) in a word
+    static constexpr int kMostReach = 24;
+    static constexpr int kBucketOrigin = 32;
+    static constexpr int kBuckets = (400 + 2 * kBucketOrigin) / 8;
+    uint64_t cells[kRows];
+    int32_t reach;                          // the largest whole |dx| or |dy| within the tolerance
+    int32_t start[kBuckets + 1];            // bucket b: listed[start[b] .. start[b + 1] - 1]
+    uint8_t listed[matcher::kMaxMinutiae];  // probe indices, in index order within a bucket
+};
+
+// A seed's trial as its counts give it, before any overlap list is made: which minutiae of
+// either side lie in the overlap, and the greedy pairs beside the seed pair (set indices,
+// in probe order).
+struct MA_SeedCounts {
+    uint8_t viewIn[matcher::kMaxMinutiae];
+    uint8_t probeIn[matcher::kMaxMinutiae];
+    int32_t viewOverlap, probeOverlap;
+    int32_t pairCount;                       // the seed pair included
+    uint8_t pairProbe[matcher::kMaxMinutiae];
+    uint8_t pairView[matcher::kMaxMinutiae];
+};
+
+// The chance score's terms (1 - g)^V by V for one learned value g, each once asked for.
+struct MA_NoPairTerms {
+    static constexpr int kCounts = matcher::kMaxOverlap + 1;
+    long double g;
+    bool valid;   // g is set
+    long double value[kCounts];
+    bool known[kCounts];
+};
+
 struct MC_MatchWorkspace {
     MA_SetData probe;
     MA_SetData view;
 
-    double distance[matcher::kMaxMinutiae][matcher::kMaxMinutiae];
+    uint64_t withinRadius[matcher::kMaxMinutiae][2];  // bit j of row i: j lies within the structure radius of i
     int32_t probeStructureCount;
     int32_t viewStructureCount;
     MA_LocalStructure probeStructures[matcher::kMaxMinutiae];
@@ -189,6 +230,10 @@ struct MC_MatchWorkspace {
     MA_OverlapList probeList[2];
     MA_PairList pairList[2];
     MA_PairList finalPairs;
+    MA_NoPairTerms noPairTerms;  // of the quick scores, kept from one search to the next
+    MA_ProbeProximity proximity;
+    MA_SeedCounts seedCounts;
+    uint16_t seedCandidates[matcher::kMaxMinutiae * matcher::kMaxMinutiae];
 
     MC_AlignmentRecord bestAlignment;
 

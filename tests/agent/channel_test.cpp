@@ -265,21 +265,50 @@ TEST_F(Channel, AnEmptyBlockIsNotPassed)
     EXPECT_THAT(agent.commands(), IsEmpty());
 }
 
-TEST_F(Channel, ABlockSectionThatExistsTooSmallIsNotWritten)
+TEST_F(Channel, ABlockSectionThatSomeoneElseHoldsIsWrittenOnlyWhereItCanTakeTheBlock)
 {
     standin_agent_t agent;
     ASSERT_TRUE(agent.running());
-    // Someone holds a one-page "BLOCK_TO_HV": a block of two pages does not fit in it.
-    win::unique_handle squatter(
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 100, channel_names.block_to_agent));
-    ASSERT_TRUE(squatter);
-    bytes_t bytes(8000, 0x11);
-    serialization::memoryblock block;
-    block.assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_EQ(exchange_result_t::not_delivered, pass_block_to_agent(block, agent.agent_window(), messages().ffmemblock, 1));
-    EXPECT_TRUE(traced('E', L"cannot create mapping to pass"));
-    EXPECT_THAT(agent.commands(), IsEmpty());
-    EXPECT_TRUE(mutex_is_free());
+    struct {
+        const char* name;
+        DWORD protection;
+        DWORD section_size;
+        size_t block_size;
+    } cases[] = {
+        // One page: a block of two pages does not fit in it.
+        {"too small", PAGE_READWRITE, 100, 8000},
+        // Large, but its pages are only reserved, not committed: writing into them would fault.
+        {"reserved pages", PAGE_READWRITE | SEC_RESERVE, 65536, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tracetest::clear_recorded();
+        win::unique_handle squatter(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, c.protection, 0, c.section_size,
+                                                       channel_names.block_to_agent));
+        ASSERT_TRUE(squatter);
+        bytes_t bytes(c.block_size, 0x11);
+        serialization::memoryblock block;
+        block.assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_EQ(exchange_result_t::not_delivered,
+                  pass_block_to_agent(block, agent.agent_window(), messages().ffmemblock, 1));
+        EXPECT_TRUE(traced('E', L"cannot create mapping to pass"));
+        EXPECT_THAT(agent.commands(), IsEmpty());
+        EXPECT_TRUE(mutex_is_free());
+    }
+}
+
+TEST_F(Channel, OnlyTheCommittedPagesOfASectionCount)
+{
+    win::unique_handle reserved(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, 0,
+                                                   65536, L"hv_test_reserved_section"));
+    ASSERT_TRUE(reserved);
+    EXPECT_EQ(0u, open_shared_section(L"hv_test_reserved_section", FILE_MAP_READ, FILE_MAP_READ).view_size());
+    // The first page committed through a view: only that page may be read.
+    void* view = MapViewOfFile(reserved.get(), FILE_MAP_WRITE, 0, 0, 0);
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, VirtualAlloc(view, 4096, MEM_COMMIT, PAGE_READWRITE));
+    EXPECT_EQ(4096u, open_shared_section(L"hv_test_reserved_section", FILE_MAP_READ, FILE_MAP_READ).view_size());
+    UnmapViewOfFile(view);
 }
 
 TEST_F(Channel, TheManagementToolRequestWithoutAManifestStillSends)

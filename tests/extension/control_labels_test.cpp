@@ -63,6 +63,14 @@ TEST_F(PageTest, LabelsOfControls)
         { "a division boundary once text was found",
           "<form><div>Far</div><div>Near <span>by</span></div><div><input id=u></div></form>", L"u", "Near by" },
         { "no text at all", "<form><input id=u></form>", L"u", "" },
+        { "of the LABELs naming the control by name or by id the first one counts",
+          "<label for=n>By name</label><label for=U>By id</label><p><input id=u name=n>", L"u", "By name" },
+        { "the same in the other order",
+          "<label for=u>By id</label><label for=N>By name</label><p><input id=u name=n>", L"u", "By id" },
+        { "a LABEL that meets a stop silences the later ones",
+          "<form>Around <input id=u name=n><label for=u><select name=s></select></label><label for=n>Later</label>"
+          "</form>",
+          L"u", "Around" },
         { "a LABEL for another control is text like any other",
           "<form><label for=x>Other</label>Mine <input id=u></form>", L"u", "Other Mine" },
     };
@@ -125,4 +133,35 @@ TEST_F(PageTest, AVeryDeepPageDoesNotExhaustTheStack)
     input->set(L"id", L"deep");
     parent->append(input.get());
     EXPECT_EQ("Deep label", label_of(d.get(), L"deep"));
+}
+
+TEST_F(PageTest, EachLabelReadsOnlyTheNodesAroundItsControl)
+{
+    // Many controls side by side in one container, named by many LABEL elements without text:
+    // a control's walk reads its neighbours, not every sibling, and each LABEL is read once.
+    const int count = 300;
+    std::string html = "<form name=f>";
+    for (int i = 0; i < count; ++i)
+        html += "<input name=x id=i" + std::to_string(i) + ">";
+    for (int i = 0; i < count; ++i)
+        html += "<label for=x id=l" + std::to_string(i) + "></label>";
+    html += "</form>";
+    auto d = page(html);
+    iecontrols list(doc2(d.get()));
+    ASSERT_EQ(static_cast<std::size_t>(count), list.controls.size());
+    controllist_t labelled(list, "");
+    for (int i = 0; i < count; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        EXPECT_LE(d->element_by_id(L"i" + n)->faults().calls(L"get_nodeType"), 2) << "input " << i;
+        EXPECT_LE(d->element_by_id(L"l" + n)->faults().calls(L"get_nodeType"), 2) << "label " << i;
+        EXPECT_LE(d->element_by_id(L"l" + n)->faults().calls(L"get_childNodes"), 1) << "label " << i;
+        EXPECT_EQ("", labelled.controls[static_cast<std::size_t>(i)].displayname);
+    }
+
+    // Controls sharing LABELs each get the text of the first one that has any.
+    auto shared = page("<form><input name=x id=a><input name=x id=b><input name=y id=c></form>"
+                       "<label for=x></label><label for=b>Bee</label><label for=X>Ex</label><label for=c>Sea</label>");
+    EXPECT_EQ("Ex", label_of(shared.get(), L"a"));
+    EXPECT_EQ("Bee", label_of(shared.get(), L"b"));
+    EXPECT_EQ("Sea", label_of(shared.get(), L"c"));
 }

@@ -1,6 +1,7 @@
 // Speed of the page-control layer on the browser stand-in's page model: enumeration with
 // classification (iecontrols), and the labels of a control list (controllist_t), for login
-// pages of 10, 100 and 1,000 controls. Run under Wine; not a test.
+// pages of 10, 100 and 1,000 controls, and the labels of 1,000 to 4,000 controls side by side
+// in one form with as many empty LABEL elements naming them. Run under Wine; not a test.
 //
 //   enumeration_benchmark [rounds]
 #include "include_extension/Controls.h"
@@ -35,6 +36,15 @@ int main(int argc, char** argv)
             best_microseconds(rounds, repeats, [&] { controllist_t copy(list, "https://bank.example/"); });
         std::printf("%8d  %22.0f us  %17.0f us  %9.2f us  (%u listed)\n", count, enumerate, label,
                     (enumerate + label) / count, static_cast<unsigned>(found));
+    }
+    std::printf("\nside by side  labels (control list)  per control\n");
+    for (int count : { 1000, 2000, 4000 }) {
+        ie_standin::page_options options;
+        options.url = L"https://bank.example/login";
+        auto page = ie_standin::parse_page(generated_side_by_side_page(count), options);
+        iecontrols list(static_cast<IHTMLDocument2*>(page.get()));
+        const double label = best_microseconds(rounds, 1, [&] { controllist_t copy(list, ""); });
+        std::printf("%12d  %17.0f us  %9.2f us\n", count, label, label / count);
     }
     CoUninitialize();
     return 0;

@@ -32,6 +32,10 @@ protected:
         ASSERT_NE(nullptr, settings_);
         store_ = reinterpret_cast<standin_store_t>(reinterpret_cast<void*>(GetProcAddress(settings_, "standin_store")));
         ASSERT_NE(nullptr, store_);
+        load_plugin();
+    }
+    void load_plugin()
+    {
         dll_ = LoadLibraryW((own_folder() + L"HvTavPluginIe8.dll").c_str());
         ASSERT_NE(nullptr, dll_);
         get_class_object_ = reinterpret_cast<get_class_object_t>(
@@ -120,4 +124,62 @@ TEST_F(PluginDll, ObjectFromTheClassFactoryFollowsTheBrowserThroughATab)
     }
     EXPECT_EQ(S_OK, can_unload_now_());
     EXPECT_EQ(standins, ie_standin::live_objects());
+}
+
+namespace {
+
+BOOL CALLBACK count_plugin_window(HWND window, LPARAM counter)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"HV_LocalAgentClass" || std::wstring(name) == L"HV_LocalAvatarClass")
+        ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+// The plug-in's windows of this thread: its communication and icon windows.
+int plugin_windows()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &count_plugin_window, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+} // namespace
+
+// Each tab leaves no window behind, the library can go, and a reload serves the next tab.
+TEST_F(PluginDll, UnloadedAndReloadedAfterEachTabItServesTheNext)
+{
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        {
+            hvcom::com_ptr<IClassFactory> factory;
+            ASSERT_EQ(S_OK, get_class_object_(CLSID_ExtensionImpl, IID_IClassFactory, factory.put_void()));
+            hvcom::com_ptr<IObjectWithSite> bho;
+            ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IObjectWithSite, bho.put_void()));
+            factory = nullptr;
+            auto browser = ie_standin::browser::create();
+            browser->create_windows(L"cycle");
+            auto blank = ie_standin::document::create(L"about:blank");
+            browser->show(blank.get());
+            ASSERT_EQ(S_OK, bho->SetSite(static_cast<IWebBrowser2*>(browser.get())));
+            auto start = ie_standin::document::create(L"http://portal.example/start");
+            browser->show(start.get());
+            browser->document_complete(browser->dispatch(), start->url());
+            start->page_window()->fire(L"load");
+            EXPECT_EQ(2, plugin_windows());
+            ie_standin::pump_messages();
+            // The second tab is closed while its page is still shown: quit without beforeunload.
+            if (cycle != 1)
+                start->page_window()->fire(L"beforeunload");
+            browser->quit();
+            EXPECT_EQ(S_OK, bho->SetSite(nullptr));
+        }
+        ie_standin::pump_messages();
+        EXPECT_EQ(0, plugin_windows());
+        ASSERT_EQ(S_OK, can_unload_now_());
+        FreeLibrary(dll_);
+        dll_ = nullptr;
+        load_plugin();
+    }
 }

@@ -26,3 +26,15 @@ inline std::string generated_login_page(int count)
     }
     return html + "</table><input type=submit value=Go></form></body></html>";
 }
+
+// The hostile shape for labels: count text fields side by side in one form, all named "x", then
+// count empty LABEL elements for "x". No control has a label.
+inline std::string generated_side_by_side_page(int count)
+{
+    std::string html = "<html><body><form name=f>";
+    for (int i = 0; i < count; ++i)
+        html += "<input name=x id=i" + std::to_string(i) + ">";
+    for (int i = 0; i < count; ++i)
+        html += "<label for=x></label>";
+    return html + "</form></body></html>";
+}

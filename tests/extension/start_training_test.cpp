@@ -337,3 +337,49 @@ TEST_F(TrainedManifest, APageThatIsNotRecognisedIsNotHandled)
     EXPECT_FALSE(ext_->ModifyProfileIfRecognized());
     EXPECT_THAT(blocks(*agent_), IsEmpty());
 }
+
+// A page that a login sent by GET led to: the typed password is in its address under the
+// password control's name. Neither the trained manifest, nor the "modifyprof" request for it, nor
+// any trace record carries it; the address's other parameters stay.
+TEST_F(StartTraining, APasswordInThePagesAddressReachesNeitherTheAgentNorTheTrace)
+{
+    const std::wstring secret = L"s3cret-in-url-41";
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    page_ = parse_page("<title>Bank</title><form name=logon>"
+                       "<input type=text name=user>"
+                       "<input type=password name=pass>"
+                       "</form>",
+                       page_options{ L"https://bank.example/logon?user=bob&pass=" + secret + L"&next=%2Fhome" });
+    tab_->show(page_.get());
+    ASSERT_TRUE(ensure_assoc(document()));
+    ASSERT_TRUE(ext_->startTraining(true));
+
+    auto sent = blocks(agent);
+    ASSERT_THAT(sent, SizeIs(1));
+    const std::string xml = received_manifest(sent[0]);
+    manifest_t received;
+    ASSERT_TRUE(load_manifest_string(xml, L"received", received)) << xml;
+    EXPECT_EQ("https://bank.example/logon?user=bob&next=%2Fhome", received.forms[0].detection.web_murl);
+    auto leaks = [&](const std::vector<agent_standin::command_record_t>& commands) {
+        for (const auto& command : commands) {
+            const std::string bytes(command.section.begin(), command.section.end());
+            EXPECT_EQ(std::string::npos, bytes.find(narrow(secret)));
+        }
+        for (const auto& r : tracetest::recorded())
+            EXPECT_EQ(std::wstring::npos, r.text.find(secret)) << narrow(r.text);
+    };
+    leaks(agent.commands());
+
+    // The agent stores the manifest and names it for the domain; training again modifies it.
+    ext_->answered(document_id());
+    agent.clear_records();
+    const stored_manifest_t stored(xml, "bank.example", false);
+    ASSERT_TRUE(agent.write_lookup_cache(agent_standin::lookup_cache_image_t({ stored.entry }).bytes()));
+    ASSERT_TRUE(ext_->ModifyProfileIfRecognized());
+    sent = blocks(agent);
+    ASSERT_THAT(sent, SizeIs(1));
+    EXPECT_EQ(3u, sent[0].word(4));   // block kind modifyprof
+    leaks(agent.commands());
+    ASSERT_TRUE(agent.write_lookup_cache({}));
+}

@@ -11,8 +11,11 @@
 #include "manifest/recognition.h"
 #include "manifest/xmlwriter.h"
 #include "support/text.h"
+#include "support/com/module_globals.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tabtest;
 namespace keys = ffagent::keys;
@@ -283,4 +286,39 @@ TEST_F(FillIn, TheHighlightAnswerLocatesTheFieldTheAgentNames)
     const std::vector<received_block> blocks = received_blocks();
     ASSERT_EQ(1u, blocks.size());
     EXPECT_EQ(highlight_bytes({ 0, 0, 0, 0, 0 }), block_bytes(blocks[0]));
+}
+
+namespace {
+// What happens while the user chooses among the recognised forms (the dialog's message loop runs
+// the page's scripts, which may close the window); the first form is chosen afterwards.
+std::function<void()> g_while_choosing;
+const candidate_t* choose_after(const std::vector<candidate_t>& found)
+{
+    if (g_while_choosing)
+        g_while_choosing();
+    return &found[0];
+}
+} // namespace
+
+TEST_F(FillIn, ATabClosedDuringTheFormChoiceLivesUntilTheRequestIsHandled)
+{
+    manifest_form other = bank_form;
+    other.choosename = "Bank (second account)";
+    add_manifest("bank.xml", "bank.example", { bank_form, other });
+    open(login_page);
+    received_blocks();
+    const LONG before = g_lObjects;
+    LONG alive_after_close = -1;
+    g_while_choosing = [&] {
+        close();
+        alive_after_close = g_lObjects;
+    };
+    set_form_chooser(&choose_after);
+    dofillin();
+    g_while_choosing = nullptr;
+    EXPECT_EQ(before, alive_after_close) << "the object went while the agent's request was being handled";
+    EXPECT_EQ(before - 1, g_lObjects);
+    // The closed page asks the agent for nothing.
+    EXPECT_EQ(std::vector<uint32_t>{ 51 }, fillin_replies());
+    EXPECT_TRUE(received_blocks().empty());
 }

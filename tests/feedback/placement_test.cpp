@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -119,6 +120,28 @@ TEST(Placement, IconOffTheMonitorsIsClampedOnceMoreToTheNearest)
     tiny.nearest = tiny.monitors[0];
     EXPECT_TRUE(same({ -27, -27 }, keep_on_monitors({ 5, 5 }, frame, { 0, 0, 40, 40 }, tiny.query())));
     EXPECT_EQ(1, tiny.nearest_queries);
+}
+
+TEST(Placement, StoredOffsetsAtTheEndsOfTheirRangeStillEndOnTheScreen)
+{
+    // Offsets come from a setting that anyone may edit: no sum may wrap around.
+    const RECT content = { 100, 200, 500, 600 };
+    const RECT screen = { 0, 0, 1024, 768 };
+    fake_monitors m;
+    m.monitors = { screen };
+    m.nearest = screen;
+    const int32_t big = INT32_MAX - 100 + 33 - 10;   // the corner lands 10 pixels before the largest x
+    struct { placement_values_t placement; POINT point; } cases[] = {
+        { { 0, big, big }, { 957, 701 } },
+        { { 3, INT32_MAX, INT32_MAX }, { 957, 701 } },
+        { { 0, INT32_MIN, INT32_MIN }, { 1, 1 } },
+        { { 3, INT32_MIN, INT32_MAX }, { 1, 701 } },
+    };
+    for (const auto& c : cases) {
+        const POINT p = keep_on_monitors(icon_point_at(content, c.placement, frame), frame, screen, m.query());
+        EXPECT_TRUE(same(c.point, p)) << c.placement.mode << ":" << c.placement.dx << ":" << c.placement.dy
+                                      << " gave " << p.x << "," << p.y;
+    }
 }
 
 TEST(Placement, DragTakesTheQuadrantOfTheIconCentre)

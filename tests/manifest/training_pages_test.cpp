@@ -156,3 +156,30 @@ TEST_F(TrainingPages, TheNewFormCarriesThePagesNameTableAndNeverAPassword)
     EXPECT_FALSE(traced('U', L"s3cret-pin"));
     EXPECT_FALSE(traced('E', L"s3cret-pin"));
 }
+
+TEST_F(TrainingPages, APasswordSentInThePagesAddressStaysOutOfTheManifest)
+{
+    // The page that a login sent by GET led to: the typed password is in its address, under the
+    // password control's name and under its id.
+    auto d = page("<title>Bank</title><form name=logon>"
+                  "<input type=text name=user>"
+                  "<input type=password name=pass id=pwd>"
+                  "</form>",
+                  L"https://bank.example/login?user=bob&pass=s3cret-9&lang=en&pwd=s3cret-9#pa%73s=s3cret-9");
+    manifest_t m;
+    ASSERT_TRUE(manifest_from_page(doc2(d.get()), url_of(d.get()), nullptr, true, m));
+    const detection_t& detection = m.forms[0].detection;
+    const std::string kept = "https://bank.example/login?user=bob&lang=en";
+    EXPECT_EQ(kept, detection.web_murl);
+    EXPECT_EQ(kept, detection.web_ourl);
+    EXPECT_EQ(kept, detection.web_qurl);
+    EXPECT_EQ(std::string::npos, manifest_to_xml(m).find("s3cret-9"));
+    for (const auto& r : tracetest::recorded())
+        EXPECT_EQ(std::wstring::npos, r.text.find(L"s3cret-9")) << narrow(r.text);
+
+    // An address without them is kept as it is, whatever else it carries.
+    const std::wstring plain = L"https://bank.example/login?user=bob&next=%2Fhome&passwd=x#top";
+    auto other = page("<form><input name=user><input type=password name=pass></form>", plain);
+    ASSERT_TRUE(manifest_from_page(doc2(other.get()), url_of(other.get()), nullptr, true, m));
+    EXPECT_EQ(narrow(plain), m.forms[0].detection.web_murl);
+}

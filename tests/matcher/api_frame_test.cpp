@@ -144,10 +144,15 @@ TEST_F(frame, SecurityLevel)
     ASSERT_EQ(dll.HVMC_init(), 0);
     HVMC_HANDLE h = 0;
     ASSERT_EQ(dll.HVMC_createContext(&h), 0);
-    // Out-of-range levels are refused before the handle is looked at.
-    for (double level : {0.0, -1.0, 100.0, 1e9, std::nan("")}) {
+    // Out-of-range levels are refused before the handle is looked at; so are levels that single
+    // precision holds only as 0 (a stored 0 would reject every probe, and fail every four-view
+    // verification).
+    for (double level : {0.0, -1.0, 100.0, 1e9, std::nan(""), 1e-50, 1e-46}) {
         EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_setSecurityLevel(0, level)), 0x80070057u) << level;
         EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_setSecurityLevel(h, level)), 0x80070057u) << level;
+        double stored = 0;
+        ASSERT_EQ(dll.HVMC_getSecurityLevel(h, &stored), 0);
+        EXPECT_EQ(stored, static_cast<double>(0.001f)) << level;
     }
     struct level_case {
         double given;
@@ -161,6 +166,7 @@ TEST_F(frame, SecurityLevel)
         {0.3, 0, static_cast<double>(0.3f)},
         {99.9, 0x4007054F, 1.0},
         {1e-6, 0, static_cast<double>(1e-6f)},
+        {1e-45, 0, static_cast<double>(1e-45f)},  // the smallest single, not 0
     };
     for (const level_case& c : cases) {
         EXPECT_EQ(static_cast<uint32_t>(dll.HVMC_setSecurityLevel(h, c.given)), c.result) << c.given;

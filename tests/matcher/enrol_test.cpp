@@ -248,6 +248,33 @@ TEST_F(enrol_fixture, sets_of_two_devices_are_refused_and_an_unknown_device_warn
               -21);
 }
 
+// Device code 255 means "none": its sets are refused on a fresh context as after a
+// verification, rather than making a template that no verification accepts.
+TEST_F(enrol_fixture, sets_of_device_255_are_refused)
+{
+    const finger f = enrol_finger(9);
+    std::vector<bytes> sets;
+    for (int n = 0; n < 4; ++n)
+        sets.push_back(enrol_set(f, impression(n), 255));
+    for (uint32_t flags : {kMultiView, kSingleView}) {
+        SCOPED_TRACE(flags);
+        new_context();
+        const enrolment e = enrol(handle, flags, sets);
+        EXPECT_EQ(code(e.result), 0x85BA000Au);
+        EXPECT_EQ(e.created, 0);
+        EXPECT_TRUE(std::all_of(e.templ.begin(), e.templ.end(), [](uint8_t b) { return b == 0; }));
+    }
+    // The context still enrols and verifies another device's sets.
+    const std::vector<bytes> good = sets_of(f);
+    enrolment e = enrol(handle, kMultiView, good);
+    ASSERT_EQ(e.result, 0);
+    ASSERT_EQ(e.created, 1);
+    e.templ.resize(static_cast<size_t>(e.length()));
+    int32_t verified = 0;
+    EXPECT_EQ(verify_probe(e.templ, fresh_probe(f, 1), &verified), 0);
+    EXPECT_EQ(verified, 1);
+}
+
 TEST_F(enrol_fixture, capacity_bound_is_exact)
 {
     // The base lengths: the block area of all record flags of the template's kind (multi-view

@@ -364,6 +364,18 @@ TEST_F(identify_fixture, bad_calls_give_their_codes)
         }
     }
 
+    // Room for more hits than memory holds: no memory, before any candidate is read.
+    {
+        MC_CandidateResult results[1];
+        std::memset(results, 0xEE, sizeof results);
+        int32_t hits = -1;
+        EXPECT_EQ(code(dll.MC_identifyFeaturesCandidates(handle, 0, 1, INT32_MAX, c.lengths.data(), c.pointers.data(),
+                                                         static_cast<int32_t>(probe.size()), probe.data(), INT32_MAX,
+                                                         &hits, results)),
+                  0x8007000Eu);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(results)[0], 0xEE);
+    }
+
     // MC_identifyFeatures needs both outputs and compares nothing without them.
     int32_t index = -1, found = -1;
     EXPECT_EQ(dll.MC_identifyFeatures(handle, 1, 1, 2, broken_lengths, broken_pointers,

@@ -13,6 +13,7 @@
 #include "matcher/pairing/pairing.h"
 #include "matcher/pairing/pairing_math.h"
 #include "matcher/pairing/pairing_sets.h"
+#include "matcher/pairing/pairing_trial.h"
 
 namespace {
 
@@ -447,6 +448,135 @@ TEST(verify_pairing, overlap_area_counts_every_view_cell_on_an_occupied_probe_ce
         overlapping += expected > 0;
     }
     EXPECT_GT(overlapping, 10000);  // most rounds overlap, so the counts were compared
+}
+
+// The seed rotation as it reads: probe seed angle minus view seed angle, in (-pi, pi].
+double seed_rotation(const MC_MatchWorkspace& ws, int vs, int ps)
+{
+    double r = static_cast<double>(ws.probe.angle[ps]) - ws.view.angle[vs];
+    while (r > matcher::kPi)
+        r -= 2.0 * matcher::kPi;
+    while (r <= -matcher::kPi)
+        r += 2.0 * matcher::kPi;
+    return r;
+}
+
+// The bound that lets the search pass over a seed before its overlap area is never below the
+// area, and for a probe map that fills its box it is the area itself, but for cells whose
+// centres fall all but exactly on the box's edge.
+TEST(verify_pairing, overlap_area_bound_is_never_below_the_area)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    draws d(23);
+    int boxed = 0, exact = 0;
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        PF_FeatureRecord view = random_record(d, 2 + d.below(40), 400, layout::spread, false);
+        PF_FeatureRecord probe = random_record(d, 2 + d.below(40), 400, layout::spread, round % 9 == 0);
+        const bool filled = round % 3 == 0;
+        for (PF_FeatureRecord* r : {&view, &probe}) {
+            for (int i = 0; i < r->count; ++i)
+                r->minutiae[i].y %= 250;
+            random_map(d, r->occupancy);
+        }
+        if (filled) {  // a box of the probe grid, every cell of it occupied
+            std::memset(probe.occupancy, 0, sizeof probe.occupancy);
+            const int r0 = d.below(25), r1 = r0 + d.below(25), c0 = d.below(16), c1 = c0 + d.below(16);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    PF_setMapCell(probe.occupancy, r, c);
+        }
+        MA_intLoadSet(view, &ws.view);
+        MA_intLoadSet(probe, &ws.probe);
+        const int vs = d.below(view.count), ps = d.below(probe.count);
+        const double rotation = seed_rotation(ws, vs, ps);
+        const int32_t area = plain_overlap_area(ws.view, ws.probe, vs, ps, MA_Matrix{1.0f, 0.0f, 0.0f, 1.0f});
+        const int32_t bound = AL_overlapAreaBound(ws.view, ws.probe, vs, ps, rotation);
+        EXPECT_GE(bound, area);
+        if (filled && area > 0) {
+            ++boxed;
+            exact += bound == area;
+        }
+    }
+    EXPECT_GT(boxed, 2000);
+    EXPECT_GT(exact, boxed * 99 / 100);
+}
+
+// A seed's first pairing counted through the probe's proximity map gives the overlap lists and
+// the greedy pairs that the lists and AL_pairMinutiae give, also where many minutiae crowd
+// within the tolerances of one another (a lattice with one angle: ties everywhere).
+TEST(verify_pairing, counted_trial_gives_the_lists_and_pairs_of_the_greedy_pairing)
+{
+    context_holder h;
+    MC_MatchWorkspace& ws = h.ws();
+    const float kTolerances[][2] = {{6.0f, 10.0f}, {0.5f, 10.0f}, {3.5f, 30.0f}, {12.0f, 90.0f}, {24.0f, 180.0f}};
+    const layout kLayouts[] = {layout::spread, layout::lattice, layout::flow};
+    draws d(31);
+    int paired = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        MA_MatchSettings s = h.settings();
+        s.iterativeRefine = 0;  // the first pairing is the trial's
+        s.maxSeedRotationDeg = 360.0f;
+        s.minOverlapArea = 0.0f;
+        s.minOverlapFraction = 0.0f;
+        s.distanceTolerance = kTolerances[round % 5][0];
+        s.angleToleranceDeg = kTolerances[round % 5][1];
+        const layout kind = kLayouts[round % 3];
+        const int spread = kind == layout::lattice ? 60 : 300;
+        PF_FeatureRecord view = random_record(d, 2 + d.below(60), spread, kind, false);
+        PF_FeatureRecord probe = random_record(d, 2 + d.below(60), spread, kind, round % 7 == 0);
+        for (PF_FeatureRecord* r : {&view, &probe}) {
+            for (int i = 0; i < r->count; ++i)
+                r->minutiae[i].y %= 250;
+            if (round % 4 == 0)
+                random_map(d, r->occupancy);
+            else
+                std::memset(r->occupancy, 0xFF, sizeof r->occupancy);
+        }
+        MA_intLoadSet(view, &ws.view);
+        MA_intLoadSet(probe, &ws.probe);
+        const MC_Seed seed{d.below(probe.count), d.below(view.count), 1.0f};
+        MC_SeedAlignment trial;
+        ASSERT_EQ(MC_intAlignFromSeed(&ws, s, seed, 0.5f, 1, &trial), 0);
+        if (!trial.aligned)
+            continue;
+        const MA_OverlapList viewList = ws.viewList[0], probeList = ws.probeList[0];
+        const MA_PairList pairs = ws.pairList[0];
+
+        const double rotation = seed_rotation(ws, seed.view, seed.probe);
+        const double c = std::cos(rotation), sn = std::sin(rotation);
+        const MA_Frame f = MA_intMakeFrame(ws.view, ws.probe, seed.view, seed.probe, c, sn, MA_Matrix{1, 0, 0, 1});
+        ASSERT_TRUE(MA_intMakeProbeProximity(&ws, s.distanceTolerance));
+        MA_intCountSeedTrial(&ws, f, seed.view, seed.probe, c, sn, s.distanceTolerance,
+                             std::cos(static_cast<double>(s.angleToleranceDeg) * matcher::kPi / 180.0));
+        MA_intCountProbeOverlap(&ws, f, seed.probe);
+        EXPECT_EQ(ws.seedCounts.viewOverlap, viewList.count);
+        EXPECT_EQ(ws.seedCounts.probeOverlap, probeList.count);
+        ASSERT_EQ(ws.seedCounts.pairCount, pairs.count);
+        int32_t viewSeedPos = -1, probeSeedPos = -1;
+        MA_intListSeedTrial(&ws, f, seed.view, seed.probe, c, sn, &viewSeedPos, &probeSeedPos);
+        const MA_OverlapList* lists[][2] = {{&viewList, &ws.viewList[0]}, {&probeList, &ws.probeList[0]}};
+        for (const auto& pair : lists) {
+            const MA_OverlapList& plain = *pair[0];
+            const MA_OverlapList& counted = *pair[1];
+            ASSERT_EQ(counted.count, plain.count);
+            for (int k = 0; k < plain.count; ++k) {
+                EXPECT_EQ(counted.index[k], plain.index[k]);
+                EXPECT_EQ(counted.x[k], plain.x[k]);
+                EXPECT_EQ(counted.y[k], plain.y[k]);
+                EXPECT_EQ(std::memcmp(&counted.cosAngle[k], &plain.cosAngle[k], sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&counted.sinAngle[k], &plain.sinAngle[k], sizeof(double)), 0);
+            }
+        }
+        for (int k = 0; k < pairs.count; ++k) {
+            EXPECT_EQ(ws.pairList[0].probe[k], pairs.probe[k]);
+            EXPECT_EQ(ws.pairList[0].view[k], pairs.view[k]);
+        }
+        paired += pairs.count - 1;
+    }
+    EXPECT_GT(paired, 3000);  // plenty of pairs beside the seeds, so the greedy choices were compared
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Percent-decoding, the query cut and the GUID text form.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/guid.h"
 #include "support/text.h"
 #include "support/url.h"
@@ -57,6 +60,45 @@ TEST(UrlForTrace, QueryAndFragmentNeverReachTheTrace) {
         EXPECT_EQ(url_for_trace(std::string(c.url)), c.traced) << c.url;
         EXPECT_EQ(url_for_trace(utf8_to_wide(c.url)), utf8_to_wide(c.traced)) << c.url;
     }
+}
+
+TEST(UrlWithoutParameters, ParametersNamedByPasswordControlsGoAndEverythingElseStays) {
+    const std::vector<std::string> names = {"pass", "pwd", "my pass", "", "p\xC3\xA4ss"};
+    const struct {
+        const char* url;
+        const char* kept;
+    } cases[] = {
+        {"https://a.example/login?user=bob&pass=s3cret&lang=en", "https://a.example/login?user=bob&lang=en"},
+        {"https://a.example/login?pass=s3cret", "https://a.example/login"},
+        {"https://a.example/login?pass=s3cret&pwd=s3cret", "https://a.example/login"},
+        {"https://a.example/login?pass=s3cret#top", "https://a.example/login#top"},
+        {"https://a.example/login?user=bob#pass=s3cret&x=1", "https://a.example/login?user=bob#x=1"},
+        {"https://a.example/app#/login?user=bob&pass=s3cret", "https://a.example/app#/login?user=bob"},
+        // Names as a form encodes them.
+        {"https://a.example/l?pa%73s=s3cret&%50ass=kept", "https://a.example/l?%50ass=kept"},
+        {"https://a.example/l?my+pass=s3cret&my%20pass=s3cret&mypass=kept", "https://a.example/l?mypass=kept"},
+        {"https://a.example/l?p%C3%A4ss=s3cret&q=1", "https://a.example/l?q=1"},
+        {"https://a.example/l?pass&x=1", "https://a.example/l?x=1"},           // without a value
+        {"https://a.example/l?pass=s3cret&&x=1&", "https://a.example/l?&x=1&"}, // empty pieces stay
+        // Names that only look alike, and values that happen to be names, stay.
+        {"https://a.example/l?Pass=1&passwd=2&x=pass&pas%s=3", "https://a.example/l?Pass=1&passwd=2&x=pass&pas%s=3"},
+        {"https://a.example/pass?=pass&x=%", "https://a.example/pass?=pass&x=%"},
+        {"https://a.example/l?", "https://a.example/l?"},
+        {"https://a.example/l#", "https://a.example/l#"},
+        {"https://a.example/l", "https://a.example/l"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kept, url_without_parameters(c.url, names)) << c.url;
+    EXPECT_EQ("https://a.example/l?pass=1", url_without_parameters("https://a.example/l?pass=1", {}));
+    EXPECT_EQ("https://a.example/l?=1", url_without_parameters("https://a.example/l?=1", {""}));
+
+    // Every URL of a command line, its quotes and blanks as they were.
+    EXPECT_EQ("\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob\"  https://b.example/?x=1#y",
+              text_without_url_parameters(
+                  "\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob&pass=s3cret\"  https://b.example/?x=1&pwd=2#y",
+                  names));
+    EXPECT_EQ("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", text_without_url_parameters("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", names));
 }
 
 const GUID sample = {0x0123abcd, 0x00ef, 0xa0b1, {0x0c, 0xd2, 0x00, 0x11, 0xaa, 0xbb, 0xcc, 0x0d}};

@@ -16,7 +16,7 @@ using ::testing::UnorderedElementsAre;
 namespace tracetest {
 namespace {
 
-// "0.tav_<host>.<pid>.HvFeedbackIe8.dll..<session>.trc3": the Part's pieces in their order.
+// "0.tav_<host>.<pid>.HvFeedbackIe8.dll..<session>.trc3": the name's pieces in their order.
 std::wstring generated_name() {
     return L"0.tav_trace_test." + std::to_wstring(GetCurrentProcessId()) + L".HvFeedbackIe8.dll.." +
            std::to_wstring(tracecore::current_session_id()) + L".trc3";
