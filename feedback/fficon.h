@@ -72,7 +72,7 @@ public:
     // The current page's site name, for the menu.
     void set_site_name(const std::wstring& site_name) override { m_iconctl.set_site_name(site_name); }
 
-    HWND window() const noexcept override { return m_hwnd; }
+    HWND window() const noexcept override;
     HWND owner() const noexcept { return m_owner; }
     HWND target() const noexcept { return halignwindow; }
     bool active() const noexcept { return bactive_; }
