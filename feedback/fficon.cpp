@@ -8,6 +8,7 @@
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
 #include "support/com/com_error.h"
+#include "support/com/com_ptr.h"
 #include "support/format_text.h"
 #include "support/name_tables.h"
 #include "support/settings.h"
@@ -182,8 +183,11 @@ LRESULT CALLBACK ff_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             DefWindowProcW(window, message, wparam, lparam);
             return result;
         }
-        if (fficon_t* icon = icon_of(window))
+        if (fficon_t* icon = icon_of(window)) {
+            // Held for the message: the owner (and this icon) may be released inside the menu's loop.
+            const hvcom::com_ptr<IUnknown> hold(icon->m_lifetime_owner);
             return icon->ffwinproc(message, wparam, lparam);
+        }
         return DefWindowProcW(window, message, wparam, lparam);
     } catch (const std::exception& e) {
         trace_wndproc_exception(e.what());
