@@ -105,11 +105,13 @@ bool print_training(hvcom::com_object<ie_standin::document>* page, const std::ws
 }
 
 // Recognition of the page's controls at url against the manifests given and the manifest files,
-// found the number of forms recognised; 1 when a file does not load, else 0.
+// found the number of forms recognised, given_found whether one of them is of a given manifest;
+// 1 when a file does not load, else 0.
 int print_recognition(const std::wstring& url, const iecontrols& list, std::vector<manifest_t> given,
-                      const std::vector<std::wstring>& files, size_t& found)
+                      const std::vector<std::wstring>& files, size_t& found, bool& given_found)
 {
     recognition_t record;
+    const std::size_t given_count = given.size();
     record.manifests = std::move(given);
     int status = 0;
     for (const std::wstring& file : files) {
@@ -128,6 +130,9 @@ int print_recognition(const std::wstring& url, const iecontrols& list, std::vect
     for (candidate_t& c : record.candidates)
         ((c.match.flags & matchflag_content) ? fitting : left_out).push_back(&c);
     sort_candidates(fitting);
+    given_found = false;
+    for (std::size_t i = 0; i < fitting.size() && i < found; ++i)
+        given_found = given_found || fitting[i]->manifest < record.manifests.data() + given_count;
     std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", wide_to_utf8(url).c_str(),
                 static_cast<unsigned>(record.manifests.size()), static_cast<unsigned>(record.candidates.size()));
     std::printf("    seq  url level      score  score text                                    use  manifest\n");
@@ -197,8 +202,10 @@ int run(int argc, wchar_t** argv)
     if (!train && manifests.empty())
         return 0;
     size_t found = 0;
-    const int status = print_recognition(url.str(), list, std::move(trained), manifests, found);
-    return status != 0 || (train && found == 0) ? 1 : 0;
+    bool trained_found = false;
+    const int status = print_recognition(url.str(), list, std::move(trained), manifests, found, trained_found);
+    // With --train, a form recognised by another manifest does not make up for the trained one.
+    return status != 0 || (train && !trained_found) ? 1 : 0;
 }
 
 } // namespace
