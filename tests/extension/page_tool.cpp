@@ -42,7 +42,38 @@ void print_row(const std::string& kind, const std::string& path, const std::stri
                 label.c_str(), visibility.c_str(), form.c_str(), frame.c_str());
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// Page and manifest text as one printable piece: control bytes as "\n", "\r", "\t" or "\xhh",
+// a backslash or '"' with a backslash before it, so that no text makes rows of its own or drives
+// the terminal.
+std::string printable(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string printable(const std::wstring& text) { return printable(wide_to_utf8(text)); }
+
+std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
 std::string visibility_of(const ffcontrol& control)
 {
@@ -73,9 +104,9 @@ void print_candidate(const char* mark, const candidate_t& c)
     const manifest_t& m = *c.manifest;
     std::printf("%s %5d  %-13s  %04x  %-44s  %3d  %s  form %d (name %d) \"%s\"\n", mark, static_cast<int>(c.seq),
                 level_name(c.match.urllevel), static_cast<unsigned>(c.match.score()), c.match.text().c_str(),
-                static_cast<int>(c.useitcount), wide_to_utf8(m.fullpath()).c_str(),
+                static_cast<int>(c.useitcount), printable(m.fullpath()).c_str(),
                 static_cast<int>(c.form - m.forms.data()), static_cast<int>(c.form->fcontext.name),
-                c.form->options.choosename.c_str());
+                printable(c.form->options.choosename).c_str());
 }
 
 // The manifest training builds from the page, printed and read back into trained; false when the
@@ -133,7 +164,7 @@ int print_recognition(const std::wstring& url, const iecontrols& list, std::vect
     given_found = false;
     for (std::size_t i = 0; i < fitting.size() && i < found; ++i)
         given_found = given_found || fitting[i]->manifest < record.manifests.data() + given_count;
-    std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", wide_to_utf8(url).c_str(),
+    std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", printable(url).c_str(),
                 static_cast<unsigned>(record.manifests.size()), static_cast<unsigned>(record.candidates.size()));
     std::printf("    seq  url level      score  score text                                    use  manifest\n");
     for (std::size_t i = 0; i < fitting.size(); ++i)
@@ -188,13 +219,13 @@ int run(int argc, wchar_t** argv)
 
     iecontrols list(document);
     const controllist_t labelled(list, wide_to_utf8(url.str()));
-    std::printf("page %s: %u controls\n", wide_to_utf8(url.str()).c_str(),
+    std::printf("page %s: %u controls\n", printable(url.str()).c_str(),
                 static_cast<unsigned>(list.controls.size()));
     print_row("kind", "path", "name", "id", "label", "visibility", "form", "frame");
     for (std::size_t i = 0; i < list.controls.size(); ++i) {
         const ffcontrol& c = list.controls[i];
         print_row(controlkind_name(c.kind), c.path, quoted(wide_to_utf8(c.m_esName)), quoted(wide_to_utf8(c.m_esId)),
-                  quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), c.parent);
+                  quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), printable(c.parent));
     }
     std::vector<manifest_t> trained(train ? 1 : 0);
     if (train && !print_training(page.get(), url.str(), trained.front()))
