@@ -182,7 +182,8 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
     if (manifest.descriptor.modified.empty())
         manifest.descriptor.modified = now;
 
-    detection.caption = wide_to_utf8(caption);
+    // The browser captions a page without a title with its address: the same filter.
+    detection.caption = text_without_url_parameters(wide_to_utf8(caption), controls.password_names);
     if (detection.web_ourl.empty())
         detection.dlg_class = wide_to_utf8(class_name);
     detection.web_checkurl = !detection.web_murl.empty();
