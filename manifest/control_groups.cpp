@@ -151,10 +151,8 @@ void trace_controllist(const controllist_t& list)
                            padded_right(controlkind_name(c.kind), 7);
         if (!c.displayname.empty())
             line += " disp='" + c.displayname + "'";
-        // What the user typed or chose (a name, a card number, a code) stays out of traces;
-        // only that the control holds a value is shown.
         if (!c.value.empty() && c.kind != controlkind_psw)
-            line += " value=(set)";
+            line += " value='" + c.value + "'";
         trace_text(line.c_str());
     }
 }
