@@ -236,7 +236,13 @@ TEST_F(TraceConfig, NewFileStorageWaitsForTheTraceLockBeforeItWritesToTheFile) {
     trace_into_folder();
     tracing_.set_dword(L"NewFileAlways", 0);
     const std::wstring path = file_path();
-    win::unique_handle lock(tracecore::open_trace_mutex(tracecore::trace_lock_name()));
+    // A lock of this test's own, so other test programs tracing at the same time are not held up.
+    struct own_lock_t {
+        std::wstring name = L"Global\\HvTraceTest_shared_file_" + std::to_wstring(GetCurrentProcessId());
+        own_lock_t() { tracecore::current_tracer()->lock.reopen(name); }
+        ~own_lock_t() { tracecore::current_tracer()->lock.reopen(tracecore::trace_lock_name()); }
+    } own_lock;
+    win::unique_handle lock(tracecore::open_trace_mutex(own_lock.name));
     ASSERT_TRUE(lock);
     ASSERT_EQ(WaitForSingleObject(lock.get(), 0), WAIT_OBJECT_0);
     const std::string header = "trace3\r\nCompiled: Jan  1 2024 00:00:00\r\nOS: NT4\r\nServicePack: \r\n"
