@@ -33,11 +33,58 @@ std::wstring url_strip_query(const std::wstring& url) {
 
 namespace {
 
+template <class Char>
+bool is_slash(Char c) { return c == '/' || c == '\\'; }
+
+template <class Char>
+bool is_scheme_character(Char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// Where the authority ("//" after the scheme, or at the start) begins; npos without one.
+template <class String>
+std::size_t authority_start(const String& url)
+{
+    std::size_t i = 0;
+    while (i < url.size() && is_scheme_character(url[i]))
+        ++i;
+    if (i > 0 && i < url.size() && url[i] == ':')
+        ++i;
+    else
+        i = 0;
+    if (i + 1 < url.size() && is_slash(url[i]) && is_slash(url[i + 1]))
+        return i + 2;
+    return String::npos;
+}
+
+// User name and password before the host ("ftp://bob:pw@host/") become "***": the host starts
+// after the last '@' of the authority, as browsers read it.
+template <class String>
+String without_credentials(const String& url)
+{
+    const std::size_t start = authority_start(url);
+    if (start == String::npos)
+        return url;
+    std::size_t end = start;
+    while (end < url.size() && !is_slash(url[end]))
+        ++end;
+    const std::size_t at = end == start ? String::npos : url.rfind('@', end - 1);
+    if (at == String::npos || at < start)
+        return url;
+    String masked = url.substr(0, start);
+    masked += '*';
+    masked += '*';
+    masked += '*';
+    return masked + url.substr(at);
+}
+
 template <class String>
 String shortened_for_trace(const String& url, const String& replacement)
 {
     const std::size_t cut = url.find_first_of(String(1, '?') + String(1, '#'));
-    return cut == String::npos ? url : url.substr(0, cut) + replacement;
+    return cut == String::npos ? without_credentials(url) : without_credentials(url.substr(0, cut)) + replacement;
 }
 
 } // namespace

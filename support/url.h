@@ -11,7 +11,8 @@ std::wstring url_decode_twice(const std::wstring& text);
 std::wstring url_strip_query(const std::wstring& url);
 
 // A URL as trace lines show it: everything from the first '?' or '#' becomes " + params ...",
-// since queries and fragments carry what a form sent (passwords, tokens).
+// since queries and fragments carry what a form sent (passwords, tokens), and a user name and
+// password before the host become "***".
 std::wstring url_for_trace(const std::wstring& url);
 std::string url_for_trace(const std::string& url);
 

@@ -62,6 +62,33 @@ TEST(UrlForTrace, QueryAndFragmentNeverReachTheTrace) {
     }
 }
 
+TEST(UrlForTrace, CredentialsBeforeTheHostNeverReachTheTrace) {
+    const struct {
+        const char* url;
+        const char* traced;
+    } cases[] = {
+        {"ftp://bob:s3cret@files.example/pub/", "ftp://***@files.example/pub/"},
+        {"http://bob:s3cret@intranet.example", "http://***@intranet.example"},
+        {"https://t0ken@git.example/repo", "https://***@git.example/repo"},
+        // The host starts after the last '@' of the authority, as browsers read it.
+        {"http://bob:p@ss@intranet.example/x?y=1", "http://***@intranet.example/x + params ..."},
+        {"http:\\\\bob:s3cret@intranet.example\\x", "http:\\\\***@intranet.example\\x"},
+        {"//bob:s3cret@cdn.example/a", "//***@cdn.example/a"},
+        {"FTP://bob:s3cret@files.example:21/", "FTP://***@files.example:21/"},
+        // An '@' outside the authority is no credential.
+        {"http://a.example/people/@bob", "http://a.example/people/@bob"},
+        {"http://a.example/p?mail=bob@b.example", "http://a.example/p + params ..."},
+        {"http://a.example#bob@x", "http://a.example + params ..."},
+        {"mailto:bob@b.example", "mailto:bob@b.example"},
+        {"file:///c:/pages/a@b.htm", "file:///c:/pages/a@b.htm"},
+        {"res://ie.dll/x@y", "res://ie.dll/x@y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url_for_trace(std::string(c.url)), c.traced) << c.url;
+        EXPECT_EQ(url_for_trace(utf8_to_wide(c.url)), utf8_to_wide(c.traced)) << c.url;
+    }
+}
+
 TEST(UrlWithoutParameters, ParametersNamedByPasswordControlsGoAndEverythingElseStays) {
     const std::vector<std::string> names = {"pass", "pwd", "my pass", "", "p\xC3\xA4ss"};
     const struct {
