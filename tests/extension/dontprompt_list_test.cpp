@@ -266,6 +266,28 @@ TEST_F(DontPromptList, AFileThatCannotBeReadLeavesTheListAsItWas)
     EXPECT_TRUE(list.is_listed(L"https://b.example/"));
 }
 
+TEST_F(DontPromptList, AFileSavedWithAByteOrderMarkKeepsItsFirstEntry)
+{
+    // Editors save UTF-8 with EF BB BF in front; the first entry is read, and so not lost when
+    // the list goes back to the agent.
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    temp_file file("\xEF\xBB\xBFweb=https://a.example/\r\nvis=0:3\r\nweb=https://b.example/\r\n");
+    dontprompt_list list(file.path());
+    EXPECT_EQ((std::vector<std::string>{ "https://a.example/ 0:3", "https://b.example/ 1:0" }), entries(list.web));
+    EXPECT_TRUE(list.is_listed(L"https://b.example/"));
+    list.add(L"https://c.example/");
+    ASSERT_THAT(agent.commands(), SizeIs(1));
+    EXPECT_EQ("web=https://a.example/\r\nvis=0:3\r\n"
+              "web=https://b.example/\r\nvis=1:0\r\n"
+              "web=https://c.example/\r\nvis=1:0\r\n",
+              section_text(agent.commands()[0]));
+
+    // A mark alone on its line is no line.
+    temp_file alone("\xEF\xBB\xBF\r\nweb=https://a.example/\r\n");
+    EXPECT_EQ((std::vector<std::string>{ "https://a.example/ 1:0" }), entries(dontprompt_list(alone.path()).web));
+}
+
 TEST_F(DontPromptList, ATokenInThePagesFragmentReachesNeitherTheAgentNorTheList)
 {
     standin_agent_t agent;
