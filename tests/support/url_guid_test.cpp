@@ -116,16 +116,39 @@ TEST(UrlWithoutParameters, ParametersNamedByPasswordControlsGoAndEverythingElseS
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.kept, url_without_parameters(c.url, names)) << c.url;
-    EXPECT_EQ("https://a.example/l?pass=1", url_without_parameters("https://a.example/l?pass=1", {}));
-    EXPECT_EQ("https://a.example/l?=1", url_without_parameters("https://a.example/l?=1", {""}));
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, names)) << c.url;
+    EXPECT_EQ("https://a.example/l?pass=1", url_without_secrets("https://a.example/l?pass=1", {}));
+    EXPECT_EQ("https://a.example/l?=1", url_without_secrets("https://a.example/l?=1", {""}));
 
     // Every URL of a command line, its quotes and blanks as they were.
     EXPECT_EQ("\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob\"  https://b.example/?x=1#y",
-              text_without_url_parameters(
+              text_without_url_secrets(
                   "\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob&pass=s3cret\"  https://b.example/?x=1&pwd=2#y",
                   names));
-    EXPECT_EQ("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", text_without_url_parameters("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", names));
+    EXPECT_EQ("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", text_without_url_secrets("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", names));
+}
+
+TEST(UrlWithoutSecrets, AUserNameAndPasswordBeforeTheHostGoWithTheirAt) {
+    const std::vector<std::string> names = {"pass"};
+    const struct {
+        const char* url;
+        const char* kept;
+    } cases[] = {
+        {"ftp://bob:s3cret@files.example/pub/", "ftp://files.example/pub/"},
+        {"https://bob@a.example/l?x=1", "https://a.example/l?x=1"},
+        {"https://b%40x:s3@cret@a.example:8443/l", "https://a.example:8443/l"},   // the host follows the last '@'
+        {"https://a.example/l?mail=bob@b.example#to=c@d", "https://a.example/l?mail=bob@b.example#to=c@d"},
+        {"https://a.example/bob@home", "https://a.example/bob@home"},
+        {"mailto:bob@a.example", "mailto:bob@a.example"},
+        {"https://@a.example/", "https://a.example/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, names)) << c.url;
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, {})) << c.url << " (no password controls)";
+    }
+    EXPECT_EQ("https://a.example/l?x=1", url_without_secrets("https://bob:s3cret@a.example/l?pass=s3cret&x=1", names));
+    EXPECT_EQ("\"C:\\ie.exe\" ftp://files.example/ \\\\dav@SSL\\share\\x.htm",
+              text_without_url_secrets("\"C:\\ie.exe\" ftp://bob:s3cret@files.example/ \\\\dav@SSL\\share\\x.htm", {}));
 }
 
 const GUID sample = {0x0123abcd, 0x00ef, 0xa0b1, {0x0c, 0xd2, 0x00, 0x11, 0xaa, 0xbb, 0xcc, 0x0d}};
