@@ -37,6 +37,11 @@ public:
     virtual bool show_requested() const noexcept = 0;
     virtual void set_show_requested(bool requested) = 0;
     virtual void set_site_name(const std::wstring& site_name) = 0;
+    // The object that owns the icon (the tab's browser helper object), or null. A window icon
+    // holds it while its window handles a message: the menu's loop runs page scripts, which may
+    // close the tab, and the object (with this icon) must outlast the message. The owner clears
+    // it before its own destruction begins.
+    virtual void set_lifetime_owner(IUnknown* owner) noexcept { (void)owner; }
 };
 
 // Keeps the flags and the site name, and has no window.

@@ -54,6 +54,13 @@ ie8comm_t* object_of(HWND window) noexcept
 
 ie8comm_t::ie8comm_t() : icon_(std::make_unique<no_feedback_icon_t>()) {}
 
+HWND ie8comm_t::comm_window() const noexcept
+{
+    // A window destroyed by someone else leaves its handle here; only a live window bound to
+    // this object counts.
+    return comm_window_ && IsWindow(comm_window_) && object_of(comm_window_) == this ? comm_window_ : nullptr;
+}
+
 ie8comm_t::~ie8comm_t()
 {
     if (comm_window_)
@@ -109,8 +116,8 @@ void ie8comm_t::destroy_window() noexcept
             RemovePropW(target_window_, property(link_atoms().ff_client));
         }
         icon_->destroy_window();
-        if (comm_window_ && IsWindow(comm_window_))
-            DestroyWindow(comm_window_);
+        if (HWND window = comm_window())
+            DestroyWindow(window);
         comm_window_ = nullptr;
         if (trace_category_on(4))
             trace_text("destroyed");
@@ -146,7 +153,14 @@ LRESULT CALLBACK ie8comm_t::wndproc_(HWND window, UINT message, WPARAM wparam, L
 {
     try {
         if (message == WM_CREATE) {
-            auto* self = static_cast<ie8comm_t*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
+            // Only the window's own creation binds it. Any process can send a WM_CREATE (its
+            // CREATESTRUCT is copied across), and a later one would name an object of its choice.
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+            auto* self = create ? static_cast<ie8comm_t*>(create->lpCreateParams) : nullptr;
+            if (!self || object_of(window)) {
+                trace_error("WM_CREATE for a bound window", 0);
+                return 0;
+            }
             if (trace_category_on(4))
                 trace_printf("'`I02`'WM_CREATE, this=%p", self);
             if (!SetPropW(window, property(link_atoms().this_object), self))
@@ -156,12 +170,12 @@ LRESULT CALLBACK ie8comm_t::wndproc_(HWND window, UINT message, WPARAM wparam, L
             return self->ffwinproc(WM_CREATE, wparam, lparam);
         }
         if (message == WM_DESTROY) {
+            // The binding stays: a WM_DESTROY can be posted from outside without the window going,
+            // and a window that really goes takes its property with it. destroy_window forgets it.
             ie8comm_t* self = object_of(window);
             LRESULT result = 0;
             if (self) {
                 result = self->ffwinproc(WM_DESTROY, wparam, lparam);
-                self->comm_window_ = nullptr;
-                RemovePropW(window, property(link_atoms().this_object));
             } else {
                 trace_error("was not fbv", 0);
             }

@@ -99,7 +99,7 @@ public:
     // The tab window this link serves (null until the tab is set up).
     HWND target_window() const noexcept { return target_window_; }
     // The hidden communication window (null while none exists).
-    HWND comm_window() const noexcept { return comm_window_; }
+    HWND comm_window() const noexcept;
     feedback_icon_t& feedback_icon() noexcept { return *icon_; }
 
 protected:

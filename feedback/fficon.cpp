@@ -8,6 +8,7 @@
 #include "feedback/resources/resource_ids.h"
 #include "feedback/sensor_state.h"
 #include "support/com/com_error.h"
+#include "support/com/com_ptr.h"
 #include "support/format_text.h"
 #include "support/name_tables.h"
 #include "support/settings.h"
@@ -81,18 +82,25 @@ fficon_t::fficon_t() noexcept : m_drawing(m_iconctl) {}
 
 fficon_t::~fficon_t()
 {
-    if (m_hwnd && IsWindow(m_hwnd))
-        DestroyWindow(m_hwnd);
+    if (HWND own = window())
+        DestroyWindow(own);
     // A window that outlives the object (another thread's) must not reach it any more.
-    if (m_hwnd && IsWindow(m_hwnd))
-        RemovePropW(m_hwnd, this_property());
+    if (HWND own = window())
+        RemovePropW(own, this_property());
+}
+
+HWND fficon_t::window() const noexcept
+{
+    // A window destroyed with its tab window leaves its handle here; only a live window bound to
+    // this object counts.
+    return m_hwnd && IsWindow(m_hwnd) && icon_of(m_hwnd) == this ? m_hwnd : nullptr;
 }
 
 bool fficon_t::createwindow(HWND owner, HWND target) noexcept
 {
     TRACE_FUNCTION("fficon::createwindow");
     try {
-        if (m_hwnd && IsWindow(m_hwnd))
+        if (window())
             return true;   // one icon window per object
         if (!register_icon_class()) {
             trace_lasterror("cannot regclass");
@@ -123,8 +131,12 @@ bool fficon_t::createwindow(HWND owner, HWND target) noexcept
 void fficon_t::destroy_window() noexcept
 {
     TRACE_FUNCTION("fficon::destroy_window");
-    if (m_hwnd && IsWindow(m_hwnd))
-        DestroyWindow(m_hwnd);
+    if (HWND own = window())
+        DestroyWindow(own);
+    // The window's timers went with it.
+    m_fingeranim.forget();
+    m_hideballoon.forget();
+    m_mouseclick.forget();
     m_hwnd = nullptr;
 }
 
@@ -144,7 +156,14 @@ LRESULT CALLBACK ff_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 {
     try {
         if (message == WM_CREATE) {
-            auto* icon = static_cast<fficon_t*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+            // Only the window's own creation binds it. Any process can send a WM_CREATE (its
+            // CREATESTRUCT is copied across), and a later one would name an object of its choice.
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+            auto* icon = create ? static_cast<fficon_t*>(create->lpCreateParams) : nullptr;
+            if (icon_of(window)) {
+                trace_error("WM_CREATE for a bound window", 0);
+                return 0;
+            }
             if (!icon)
                 return DefWindowProcW(window, message, wparam, lparam);
             if (!SetPropW(window, this_property(), icon))
@@ -153,19 +172,22 @@ LRESULT CALLBACK ff_wndproc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             return icon->ffwinproc(message, wparam, lparam);
         }
         if (message == WM_DESTROY) {
+            // The binding stays: a WM_DESTROY can be posted from outside without the window going,
+            // and a window that really goes takes its property with it. destroy_window forgets it.
             LRESULT result = 0;
             if (fficon_t* icon = icon_of(window)) {
                 result = icon->ffwinproc(message, wparam, lparam);
-                icon->m_hwnd = nullptr;
-                RemovePropW(window, this_property());
             } else {
                 trace_error("was not fbv", 0);
             }
             DefWindowProcW(window, message, wparam, lparam);
             return result;
         }
-        if (fficon_t* icon = icon_of(window))
+        if (fficon_t* icon = icon_of(window)) {
+            // Held for the message: the owner (and this icon) may be released inside the menu's loop.
+            const hvcom::com_ptr<IUnknown> hold(icon->m_lifetime_owner);
             return icon->ffwinproc(message, wparam, lparam);
+        }
         return DefWindowProcW(window, message, wparam, lparam);
     } catch (const std::exception& e) {
         trace_wndproc_exception(e.what());
@@ -183,12 +205,6 @@ LRESULT fficon_t::ffwinproc(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CREATE:
     case WM_DESTROY: {
         TRACE_FUNCTION("ffwinproc");
-        if (message == WM_DESTROY) {
-            // The window's timers go with it.
-            m_fingeranim.forget();
-            m_hideballoon.forget();
-            m_mouseclick.forget();
-        }
         return 0;
     }
     case WM_SETFOCUS:
@@ -278,7 +294,7 @@ void fficon_t::show_if_target_shown(int32_t prompt)
 
 void fficon_t::show(int32_t prompt)
 {
-    if (!m_hwnd)
+    if (!window())
         return;
     // In normal mode the icon is never shown to a user without enrolled fingers; in personal
     // mode a recognised page still shows it.

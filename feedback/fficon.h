@@ -71,8 +71,9 @@ public:
     void set_agent_has_fingers(bool has_fingers) override { m_fAgentHasFingers = has_fingers; }
     // The current page's site name, for the menu.
     void set_site_name(const std::wstring& site_name) override { m_iconctl.set_site_name(site_name); }
+    void set_lifetime_owner(IUnknown* owner) noexcept override { m_lifetime_owner = owner; }
 
-    HWND window() const noexcept override { return m_hwnd; }
+    HWND window() const noexcept override;
     HWND owner() const noexcept { return m_owner; }
     HWND target() const noexcept { return halignwindow; }
     bool active() const noexcept { return bactive_; }
@@ -103,6 +104,7 @@ private:
     timer_holder_t m_mouseclick;
     POINT m_click = { 0, 0 };        // the last left-button press while active
     bool m_fAgentHasFingers = false;
+    IUnknown* m_lifetime_owner = nullptr;   // not owned: it owns this icon
 };
 
 // The icon window's class procedure: binds the window to its object through the "HVRAL_This"

@@ -39,6 +39,8 @@ CExtensionImpl::CExtensionImpl()
 CExtensionImpl::~CExtensionImpl()
 {
     TRACE_FUNCTION("CExtensionImpl::~CExtensionImpl");
+    // No window message may take a reference on an object being destroyed.
+    feedback_icon().set_lifetime_owner(nullptr);
     LONG count = InterlockedDecrement(&g_lObjects);
     trace_printf("g_lObjects = %d", static_cast<int>(count));
     m_punkWebBrowser = nullptr;

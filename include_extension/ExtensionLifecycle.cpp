@@ -81,6 +81,7 @@ void CExtensionImpl::initialize_body()
         return;
     }
     trace_printf("Plug in topwindow 0x%X[%s]", pointer_value(hwndTab), ffagent::window_for_trace(hwndTab).c_str());
+    feedback_icon().set_lifetime_owner(static_cast<IObjectWithSite*>(this));
     if (!comm_window() && !createwindow(hwndTab, hwndTab)) {
         // Left unset, so that the next "load" tries again.
         target_window_ = nullptr;

@@ -12,6 +12,8 @@
 #include "support/url.h"
 #include "trace/trace.h"
 
+#include <algorithm>
+
 const std::map<std::string, int32_t> g_dontpromptKinds HV_INIT_STEP(HV_STEP_DONTPROMPT_KINDS) =
     fill_dontprompt_kinds();
 
@@ -92,7 +94,11 @@ std::map<std::string, int32_t> fill_dontprompt_kinds()
 
 std::string dontprompt_key(const std::wstring& url)
 {
-    return wide_to_utf8(url_strip_query(lower_wide(url)));
+    // The fragment goes as the query does: it carries tokens too (a reset link's "#token=...",
+    // which would otherwise be stored by the agent), and it names no other page.
+    std::wstring page = url_strip_query(lower_wide(url));
+    page.erase(std::min(page.find(L'#'), page.size()));
+    return wide_to_utf8(page);
 }
 
 dontprompt_file_stamp_t dontprompt_file_stamp_t::of(const std::wstring& path)

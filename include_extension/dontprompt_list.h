@@ -6,7 +6,7 @@
 //
 // The file: "web=<key>" or "dlg=<key>" starts an entry, a following "vis=<flag>:<number>" sets
 // its values (flag 1 means in force); other lines are skipped. A page's key is its URL in lower
-// case (A to Z) without its query, as UTF-8.
+// case (A to Z) without its query and fragment, as UTF-8.
 //
 // Each tab keeps its own copy. It is read again when the file has changed since it was read
 // (another tab's addition, the agent's own changes), and always before an addition, so an
@@ -35,7 +35,7 @@ enum dontprompt_kind_t : int32_t {
 extern const std::map<std::string, int32_t> g_dontpromptKinds;
 std::map<std::string, int32_t> fill_dontprompt_kinds();
 
-// The page key of a URL: lower case (A to Z), cut before its first '?', UTF-8.
+// The page key of a URL: lower case (A to Z), cut before its first '?' and its first '#', UTF-8.
 std::string dontprompt_key(const std::wstring& url);
 
 // What the list remembers of its file, to see whether the file changed since.

@@ -151,8 +151,8 @@ void trace_controllist(const controllist_t& list)
                            padded_right(controlkind_name(c.kind), 7);
         if (!c.displayname.empty())
             line += " disp='" + c.displayname + "'";
-        if (!c.value.empty() && c.kind != controlkind_psw)
-            line += " value='" + c.value + "'";
+        // No control's value: what the user typed or chose and what the agent filled stay out of
+        // traces, whatever the kind (a one-time code may sit in a text field).
         trace_text(line.c_str());
     }
 }

@@ -41,5 +41,5 @@ bool islogonf(const controllist_t& list);
 void filtercontrols(const controllist_t& in, controllist_t& out);
 
 // Traces the list: its page and frame addresses numbered in order of first appearance, then one
-// line per control with those numbers, its form, kind, label and value (never a password's).
+// line per control with those numbers, its form, kind and label (never a value).
 void trace_controllist(const controllist_t& list);

@@ -169,10 +169,11 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
     filtercontrols(controls, filtered);
     fields_from_controls(filtered.controls, form);
     detection.names = filtered.extra_text;
-    // A login sent by GET leaves the typed password in the page's address: it stays out.
+    // A login sent by GET, or a user name and password before the host, leave the password in the
+    // page's address: it stays out.
     if (!filtered.controls.empty())
         detection.web_qurl = detection.web_ourl = detection.web_murl =
-            url_without_parameters(filtered.controls.front().top, controls.password_names);
+            url_without_secrets(filtered.controls.front().top, controls.password_names);
 
     if (!usable_guid_text(manifest.descriptor.id))
         manifest.descriptor.id = new_guid_text();
@@ -182,7 +183,8 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
     if (manifest.descriptor.modified.empty())
         manifest.descriptor.modified = now;
 
-    detection.caption = wide_to_utf8(caption);
+    // The browser captions a page without a title with its address: the same filter.
+    detection.caption = text_without_url_secrets(wide_to_utf8(caption), controls.password_names);
     if (detection.web_ourl.empty())
         detection.dlg_class = wide_to_utf8(class_name);
     detection.web_checkurl = !detection.web_murl.empty();
@@ -193,7 +195,7 @@ void InitManifest(const std::wstring& class_name, const controllist_t& controls,
     const std::wstring command_line = wide_from_ptr(GetCommandLineW());
     if (!command_line.empty())
         detection.commandline =
-            text_without_url_parameters(wide_to_utf8(replace_program_files(command_line)), controls.password_names);
+            text_without_url_secrets(wide_to_utf8(replace_program_files(command_line)), controls.password_names);
 
     manifest.assign_field_identifiers();
     for (form_t& each : manifest.forms)

@@ -44,7 +44,8 @@ std::wstring replace_program_files(const std::wstring& text);
 // fields, the page address as its URLs, the caption, the process it was trained in, a descriptor
 // identifier and times when they are missing, field identifiers and database names, and the
 // chosen fields. No parameter named by a password control of the list (a typed password sent by
-// GET) stays in the URLs or the command line. Raises std::runtime_error "InitManifest: Form has no editable controls." when
+// GET) stays in the URLs, the caption (a page without a title is captioned with its address) or
+// the command line. Raises std::runtime_error "InitManifest: Form has no editable controls." when
 // no text, password or combo field remains.
 void InitManifest(const std::wstring& class_name, const controllist_t& controls, const std::wstring& caption,
                   manifest_t& manifest);

@@ -33,11 +33,73 @@ std::wstring url_strip_query(const std::wstring& url) {
 
 namespace {
 
+template <class Char>
+bool is_slash(Char c) { return c == '/' || c == '\\'; }
+
+template <class Char>
+bool is_scheme_character(Char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+// Where the authority ("//" after the scheme, or at the start) begins; npos without one.
+template <class String>
+std::size_t authority_start(const String& url)
+{
+    std::size_t i = 0;
+    while (i < url.size() && is_scheme_character(url[i]))
+        ++i;
+    if (i > 0 && i < url.size() && url[i] == ':')
+        ++i;
+    else
+        i = 0;
+    if (i + 1 < url.size() && is_slash(url[i]) && is_slash(url[i + 1]))
+        return i + 2;
+    return String::npos;
+}
+
+// Where a user name and password before the host lie ("ftp://bob:pw@host/"): from the start of
+// the authority to its last '@', where the host starts as browsers read it.
+struct credentials_range {
+    bool found = false;
+    std::size_t first = 0, at = 0;
+};
+
+template <class String>
+credentials_range credentials_of(const String& url)
+{
+    const std::size_t start = authority_start(url);
+    if (start == String::npos)
+        return {};
+    std::size_t end = start;
+    while (end < url.size() && !is_slash(url[end]))
+        ++end;
+    const std::size_t at = end == start ? String::npos : url.rfind('@', end - 1);
+    if (at == String::npos || at < start)
+        return {};
+    return {true, start, at};
+}
+
+// The credentials become "***".
+template <class String>
+String without_credentials(const String& url)
+{
+    const credentials_range credentials = credentials_of(url);
+    if (!credentials.found)
+        return url;
+    String masked = url.substr(0, credentials.first);
+    masked += '*';
+    masked += '*';
+    masked += '*';
+    return masked + url.substr(credentials.at);
+}
+
 template <class String>
 String shortened_for_trace(const String& url, const String& replacement)
 {
     const std::size_t cut = url.find_first_of(String(1, '?') + String(1, '#'));
-    return cut == String::npos ? url : url.substr(0, cut) + replacement;
+    return cut == String::npos ? without_credentials(url) : without_credentials(url.substr(0, cut)) + replacement;
 }
 
 } // namespace
@@ -119,19 +181,28 @@ name_set name_set_of(const std::vector<std::string>& names)
     return set;
 }
 
-} // namespace
-
-std::string url_without_parameters(const std::string& url, const std::vector<std::string>& names)
+// The URL without its credentials (the '@' goes with them) and without the named parameters. Only
+// a URL with a scheme has credentials here: "\\host@SSL\share" in a command line is a path.
+std::string without_secrets(std::string_view url, const name_set& names)
 {
-    const name_set set = name_set_of(names);
-    return set.empty() ? url : without_parameters(url, set);
+    const credentials_range credentials = credentials_of(url);
+    if (!credentials.found || credentials.first <= 2)
+        return names.empty() ? std::string(url) : without_parameters(url, names);
+    std::string rest(url.substr(0, credentials.first));
+    rest.append(url.substr(credentials.at + 1));
+    return names.empty() ? rest : without_parameters(rest, names);
 }
 
-std::string text_without_url_parameters(const std::string& text, const std::vector<std::string>& names)
+} // namespace
+
+std::string url_without_secrets(const std::string& url, const std::vector<std::string>& names)
+{
+    return without_secrets(url, name_set_of(names));
+}
+
+std::string text_without_url_secrets(const std::string& text, const std::vector<std::string>& names)
 {
     const name_set set = name_set_of(names);
-    if (set.empty())
-        return text;
     std::string result;
     result.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
@@ -140,7 +211,7 @@ std::string text_without_url_parameters(const std::string& text, const std::vect
             result.push_back(text[start++]);
             continue;
         }
-        result += without_parameters(std::string_view(text).substr(start, end - start), set);
+        result += without_secrets(std::string_view(text).substr(start, end - start), set);
         start = end;
     }
     return result;

@@ -45,6 +45,39 @@ bool is_skipped_line(const std::string& line) {
 
 int32_t malformed_line(std::size_t index) { return static_cast<int32_t>((index << 16) + 1); }
 
+// Past leading white space and an optional sign; `negative` tells which sign it was.
+std::size_t number_start(const std::string& text, bool& negative) {
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    negative = false;
+    if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return i == std::string::npos ? text.size() : i;
+}
+
+// A hexadecimal number (an optional "0x" included) modulo 32, however many digits it has.
+uint32_t hex_modulo_32(const std::string& text) {
+    bool negative = false;
+    std::size_t i = number_start(text, negative);
+    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        hex_digit_value(static_cast<unsigned char>(text[i + 2])) >= 0)
+        i += 2;
+    uint32_t value = 0;  // the number modulo 2^32, which 32 divides
+    for (int digit; i < text.size() && (digit = hex_digit_value(static_cast<unsigned char>(text[i]))) >= 0; ++i)
+        value = value * 16 + static_cast<uint32_t>(digit);
+    return (negative ? 0u - value : value) % 32;
+}
+
+// Whether the text starts with a decimal number that is not 0, however many digits it has.
+bool decimal_not_zero(const std::string& text) {
+    bool negative = false;
+    for (std::size_t i = number_start(text, negative); i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (text[i] != '0')
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::string traceinfo_header() {
@@ -92,9 +125,8 @@ bool parse_traceinfo_line(const std::string& line, uint32_t& bit, bool& set) {
     const std::size_t close = index.find(']');
     if (open == std::string::npos || close == std::string::npos || close < open)
         return false;
-    const uint32_t n = static_cast<uint32_t>(hex_to_int(index.substr(open + 1, close - open - 1)));
-    bit = 1u << (n % 32);
-    set = text_to_int(flag) != 0;
+    bit = 1u << hex_modulo_32(index.substr(open + 1, close - open - 1));
+    set = decimal_not_zero(flag);
     return true;
 }
 

@@ -155,6 +155,10 @@ void replace_trace_storage() {
         return;
     const int32_t mode = tracer->trace_mode();
     emit_state_t& state = emit_state();
+    // A new file storage looks at the file's size and writes its header or session record in turn
+    // with the other processes that append to the same file. Taken before the writers' lock, in
+    // the order the writers take the two; after a time-out the storage is made all the same.
+    held_trace_lock_t held(tracer->lock);
     // Under the same lock as the writers, so no record is using the storage being replaced.
     scoped_lock_t hold(state.lock);
     if (mode == state.storage_mode)

@@ -106,14 +106,17 @@ void dialog_window_t::set_icons(HMODULE module, UINT id) noexcept
 INT_PTR CALLBACK dialog_window_t::dialog_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     try {
-        dialog_window_t* self = nullptr;
+        // Any process can send or post a dialog WM_INITDIALOG with an lParam of its choice: only
+        // the first one binds the object.
+        auto* self = reinterpret_cast<dialog_window_t*>(GetWindowLongPtrW(window, DWLP_USER));
         if (message == WM_INITDIALOG) {
+            if (self || !lparam) {
+                trace_error("WM_INITDIALOG for a bound dialog", 0);
+                return FALSE;
+            }
             self = reinterpret_cast<dialog_window_t*>(lparam);
             SetWindowLongPtrW(window, DWLP_USER, lparam);
-            if (self)
-                self->window_ = window;
-        } else {
-            self = reinterpret_cast<dialog_window_t*>(GetWindowLongPtrW(window, DWLP_USER));
+            self->window_ = window;
         }
         if (!self)
             return FALSE;

@@ -156,6 +156,35 @@ TEST_F(CommWindow, DestroyingRemovesTheTabMarksEvenWhenTheWindowIsGone)
     EXPECT_EQ(1, link_.icon().destructions);
 }
 
+// Any process on the desktop can send the window a WM_CREATE (its CREATESTRUCT is copied
+// across) or post it a WM_DESTROY; neither may unbind the window from its object.
+TEST_F(CommWindow, ForgedCreateAndDestroyLeaveTheWindowBoundToItsObject)
+{
+    recording_link_t other;
+    CREATESTRUCTW forged{};
+    forged.lpCreateParams = static_cast<ie8comm_t*>(&other);
+    SendMessageW(comm_, WM_CREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    forged.lpCreateParams = nullptr;
+    SendMessageW(comm_, WM_CREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    SendMessageW(comm_, WM_CREATE, 0, 0);
+    EXPECT_EQ(static_cast<ie8comm_t*>(&link_), prop(comm_, L"HVRAL_This"));
+    EXPECT_EQ(nullptr, other.comm_window());
+
+    PostMessageW(comm_, WM_DESTROY, 0, 0);
+    MSG message;
+    while (PeekMessageW(&message, comm_, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_EQ(comm_, link_.comm_window());
+    EXPECT_EQ(static_cast<ie8comm_t*>(&link_), prop(comm_, L"HVRAL_This"));
+    // The agent still reaches the tab.
+    action(action_cacheupdated);
+    EXPECT_THAT(link_.calls, ElementsAre("oncacheupdated"));
+    // Its own teardown takes the window away.
+    link_.destroy_window();
+    EXPECT_FALSE(IsWindow(comm_));
+    EXPECT_EQ(nullptr, link_.comm_window());
+}
+
 TEST_F(CommWindow, TheForwardedRecordComesFromThePointerOrFromTheWindowProperties)
 {
     const forwarded_message_t record{tab_, WM_SHOWWINDOW, 1, 7};

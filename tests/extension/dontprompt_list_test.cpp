@@ -107,11 +107,14 @@ TEST(DontPromptFile, TheListTextHasDialogsFirstEachGroupInByteOrder)
     EXPECT_EQ("", dontprompt_list(L"").serialise());
 }
 
-TEST(DontPromptFile, APagesKeyIsItsLowerCaseUrlWithoutQuery)
+TEST(DontPromptFile, APagesKeyIsItsLowerCaseUrlWithoutQueryOrFragment)
 {
     EXPECT_EQ("https://bank.example/login", dontprompt_key(L"HTTPS://Bank.Example/Login?User=Bob#top"));
     EXPECT_EQ("https://bank.example/login", dontprompt_key(L"https://bank.example/login"));
-    EXPECT_EQ("https://xn.example/#f", dontprompt_key(L"https://XN.example/#F"));   // the fragment stays
+    // A fragment carries tokens as a query does (a reset link's "#token=..."), and it names no
+    // other page.
+    EXPECT_EQ("https://xn.example/", dontprompt_key(L"https://XN.example/#F"));
+    EXPECT_EQ("https://xn.example/reset", dontprompt_key(L"https://xn.example/reset#token=abc?x=1"));
     EXPECT_EQ("https://b\xC3\x84nk.example/", dontprompt_key(L"https://B\u00C4NK.example/"));   // A to Z only
     EXPECT_EQ("", dontprompt_key(L"?only=query"));
 }
@@ -261,6 +264,43 @@ TEST_F(DontPromptList, AFileThatCannotBeReadLeavesTheListAsItWas)
     // Once it can be read, the list follows the file again.
     EXPECT_TRUE(list.is_listed(L"https://z.example/"));
     EXPECT_TRUE(list.is_listed(L"https://b.example/"));
+}
+
+TEST_F(DontPromptList, AFileSavedWithAByteOrderMarkKeepsItsFirstEntry)
+{
+    // Editors save UTF-8 with EF BB BF in front; the first entry is read, and so not lost when
+    // the list goes back to the agent.
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    temp_file file("\xEF\xBB\xBFweb=https://a.example/\r\nvis=0:3\r\nweb=https://b.example/\r\n");
+    dontprompt_list list(file.path());
+    EXPECT_EQ((std::vector<std::string>{ "https://a.example/ 0:3", "https://b.example/ 1:0" }), entries(list.web));
+    EXPECT_TRUE(list.is_listed(L"https://b.example/"));
+    list.add(L"https://c.example/");
+    ASSERT_THAT(agent.commands(), SizeIs(1));
+    EXPECT_EQ("web=https://a.example/\r\nvis=0:3\r\n"
+              "web=https://b.example/\r\nvis=1:0\r\n"
+              "web=https://c.example/\r\nvis=1:0\r\n",
+              section_text(agent.commands()[0]));
+
+    // A mark alone on its line is no line.
+    temp_file alone("\xEF\xBB\xBF\r\nweb=https://a.example/\r\n");
+    EXPECT_EQ((std::vector<std::string>{ "https://a.example/ 1:0" }), entries(dontprompt_list(alone.path()).web));
+}
+
+TEST_F(DontPromptList, ATokenInThePagesFragmentReachesNeitherTheAgentNorTheList)
+{
+    standin_agent_t agent;
+    ASSERT_TRUE(agent.running());
+    temp_file file("");
+    dontprompt_list list(file.path());
+    list.add(L"https://shop.example/reset#token=Kx93-secret");
+
+    ASSERT_THAT(agent.commands(), SizeIs(1));
+    EXPECT_EQ("web=https://shop.example/reset\r\nvis=1:0\r\n", section_text(agent.commands()[0]));
+    EXPECT_EQ((std::vector<std::string>{ "https://shop.example/reset 1:0" }), entries(list.web));
+    // The same page, reached again with another token, is not prompted for either.
+    EXPECT_TRUE(list.is_listed(L"https://shop.example/reset#token=other"));
 }
 
 TEST_F(DontPromptList, AKeyThatWouldBreakTheFilesLinesIsRefused)

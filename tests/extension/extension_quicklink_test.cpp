@@ -105,6 +105,18 @@ TEST(QuickLinkUrl, OnlyTheLocalPageStartsAQuickLink)
         { L"file:///C:/Halvorn/QLINKLOAD.HTM#id=2", false },                         // the page name is exact
         { L"file:///C:/Halvorn/qlinkload.htm", false },                              // no '#'
         { L"file:qlinkload.htm#id=2", false },
+        // A file on another machine is content a web page can plant (its own share).
+        { L"file://localhost/C:/Halvorn/qlinkload.htm#id=2", true },
+        { L"file:///C|/Halvorn/qlinkload.htm#id=2", true },
+        { L"res://hvres.dll/qlinkload.htm#id=2", true },
+        { L"file://evil.example/share/qlinkload.htm#id=2", false },
+        { L"file://evil.example@SSL/DavWWWRoot/qlinkload.htm#id=2", false },
+        { L"file:////evil.example/share/qlinkload.htm#id=2", false },
+        { L"file:\\\\evil.example\\share\\qlinkload.htm#id=2", false },
+        { L"file://\\\\evil.example\\share\\qlinkload.htm#id=2", false },
+        { L"file://localhost//evil.example/share/qlinkload.htm#id=2", false },
+        { L"res://\\\\evil.example\\share\\hvres.dll/qlinkload.htm#id=2", false },
+        { L"res:////evil.example/share/hvres.dll/qlinkload.htm#id=2", false },
         { L"qlinkload.htm#id=2", false },
         { L"", false },
     };

@@ -42,7 +42,38 @@ void print_row(const std::string& kind, const std::string& path, const std::stri
                 label.c_str(), visibility.c_str(), form.c_str(), frame.c_str());
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// Page and manifest text as one printable piece: control bytes as "\n", "\r", "\t" or "\xhh",
+// a backslash or '"' with a backslash before it, so that no text makes rows of its own or drives
+// the terminal.
+std::string printable(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string printable(const std::wstring& text) { return printable(wide_to_utf8(text)); }
+
+std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
 std::string visibility_of(const ffcontrol& control)
 {
@@ -73,9 +104,9 @@ void print_candidate(const char* mark, const candidate_t& c)
     const manifest_t& m = *c.manifest;
     std::printf("%s %5d  %-13s  %04x  %-44s  %3d  %s  form %d (name %d) \"%s\"\n", mark, static_cast<int>(c.seq),
                 level_name(c.match.urllevel), static_cast<unsigned>(c.match.score()), c.match.text().c_str(),
-                static_cast<int>(c.useitcount), wide_to_utf8(m.fullpath()).c_str(),
+                static_cast<int>(c.useitcount), printable(m.fullpath()).c_str(),
                 static_cast<int>(c.form - m.forms.data()), static_cast<int>(c.form->fcontext.name),
-                c.form->options.choosename.c_str());
+                printable(c.form->options.choosename).c_str());
 }
 
 // The manifest training builds from the page, printed and read back into trained; false when the
@@ -105,11 +136,13 @@ bool print_training(hvcom::com_object<ie_standin::document>* page, const std::ws
 }
 
 // Recognition of the page's controls at url against the manifests given and the manifest files,
-// found the number of forms recognised; 1 when a file does not load, else 0.
+// found the number of forms recognised, given_found whether one of them is of a given manifest;
+// 1 when a file does not load, else 0.
 int print_recognition(const std::wstring& url, const iecontrols& list, std::vector<manifest_t> given,
-                      const std::vector<std::wstring>& files, size_t& found)
+                      const std::vector<std::wstring>& files, size_t& found, bool& given_found)
 {
     recognition_t record;
+    const std::size_t given_count = given.size();
     record.manifests = std::move(given);
     int status = 0;
     for (const std::wstring& file : files) {
@@ -128,7 +161,10 @@ int print_recognition(const std::wstring& url, const iecontrols& list, std::vect
     for (candidate_t& c : record.candidates)
         ((c.match.flags & matchflag_content) ? fitting : left_out).push_back(&c);
     sort_candidates(fitting);
-    std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", wide_to_utf8(url).c_str(),
+    given_found = false;
+    for (std::size_t i = 0; i < fitting.size() && i < found; ++i)
+        given_found = given_found || fitting[i]->manifest < record.manifests.data() + given_count;
+    std::printf("\nrecognition of %s against %u manifest(s): %u candidate(s)\n", printable(url).c_str(),
                 static_cast<unsigned>(record.manifests.size()), static_cast<unsigned>(record.candidates.size()));
     std::printf("    seq  url level      score  score text                                    use  manifest\n");
     for (std::size_t i = 0; i < fitting.size(); ++i)
@@ -183,13 +219,13 @@ int run(int argc, wchar_t** argv)
 
     iecontrols list(document);
     const controllist_t labelled(list, wide_to_utf8(url.str()));
-    std::printf("page %s: %u controls\n", wide_to_utf8(url.str()).c_str(),
+    std::printf("page %s: %u controls\n", printable(url.str()).c_str(),
                 static_cast<unsigned>(list.controls.size()));
     print_row("kind", "path", "name", "id", "label", "visibility", "form", "frame");
     for (std::size_t i = 0; i < list.controls.size(); ++i) {
         const ffcontrol& c = list.controls[i];
         print_row(controlkind_name(c.kind), c.path, quoted(wide_to_utf8(c.m_esName)), quoted(wide_to_utf8(c.m_esId)),
-                  quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), c.parent);
+                  quoted(labelled.controls[i].displayname), visibility_of(c), quoted(c.form), printable(c.parent));
     }
     std::vector<manifest_t> trained(train ? 1 : 0);
     if (train && !print_training(page.get(), url.str(), trained.front()))
@@ -197,8 +233,10 @@ int run(int argc, wchar_t** argv)
     if (!train && manifests.empty())
         return 0;
     size_t found = 0;
-    const int status = print_recognition(url.str(), list, std::move(trained), manifests, found);
-    return status != 0 || (train && found == 0) ? 1 : 0;
+    bool trained_found = false;
+    const int status = print_recognition(url.str(), list, std::move(trained), manifests, found, trained_found);
+    // With --train, a form recognised by another manifest does not make up for the trained one.
+    return status != 0 || (train && !trained_found) ? 1 : 0;
 }
 
 } // namespace

@@ -82,6 +82,15 @@ TEST(QuickLinkFile, RecordsAreNumberedFromTwoAndCarryTheirValuesAsWritten)
     }
 }
 
+TEST(QuickLinkFile, AByteOrderMarkInFrontOfTheFileIsNoPartOfItsFirstKey)
+{
+    temp_file file("\xEF\xBB\xBFurl=http://one.example/login\r\nprofile=5\r\n");
+    lookup_result first = lookup(file, 2);
+    EXPECT_TRUE(first.found);
+    EXPECT_EQ("http://one.example/login", first.url);
+    EXPECT_EQ(5, first.profile);
+}
+
 TEST(QuickLinkFile, MissingFileHasNoRecords)
 {
     std::string url, manifest;

@@ -7,6 +7,7 @@
 #include "agent/message_keys.h"
 #include "agent/registered_messages.h"
 #include "agent/requests.h"
+#include "support/com/module_globals.h"
 #include "support/settings.h"
 #include "support/settings_names.h"
 #include "support/text.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace tabtest;
 namespace keys = ffagent::keys;
@@ -277,4 +279,45 @@ TEST_F(PersonalMode, HelpAndTheDoubleClickFollowWhetherThePageIsTrained)
         EXPECT_EQ(c.fillin ? std::vector<bool>{} : std::vector<bool>{ false }, ext_->training_requests);
         close();
     }
+}
+
+namespace {
+// Runs once inside the next menu loop of the thread, then ends the menu.
+std::function<void()> g_inside_menu;
+LRESULT CALLBACK run_inside_menu(int code, WPARAM wparam, LPARAM lparam)
+{
+    if (code == MSGF_MENU && g_inside_menu) {
+        const std::function<void()> step = std::move(g_inside_menu);
+        g_inside_menu = nullptr;
+        step();
+        EndMenu();
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+} // namespace
+
+// The icon's menu runs its own message loop inside the icon window's procedure, and that loop
+// runs the page's scripts, which may close the tab: the tab's object (which owns the icon) must
+// stay until the click is handled.
+TEST_F(AgentRequests, ATabClosedWhileItsIconMenuIsOpenLivesUntilTheClickIsHandled)
+{
+    open(login_page, L"https://shop.example/login");
+    ext_->icon().show_as_active(true);
+    const HWND icon = ext_->icon().window();
+    ASSERT_NE(nullptr, icon);
+    const LONG before = g_lObjects;
+    LONG alive_inside_menu = -1;
+    g_inside_menu = [&] {
+        close();
+        alive_inside_menu = g_lObjects;
+    };
+    HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &run_inside_menu, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    PostMessageW(icon, WM_NULL, 0, 0);   // the menu loop's first message
+    SendMessageW(icon, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));   // on the badge
+    UnhookWindowsHookEx(hook);
+    g_inside_menu = nullptr;
+    EXPECT_EQ(before, alive_inside_menu) << "the object went inside the icon's menu loop";
+    EXPECT_EQ(before - 1, g_lObjects);
+    EXPECT_FALSE(IsWindow(icon));
 }

@@ -45,6 +45,7 @@ public:
     bool show_requested() const noexcept override { return inner_->show_requested(); }
     void set_show_requested(bool requested) override { inner_->set_show_requested(requested); }
     void set_site_name(const std::wstring& site_name) override;
+    void set_lifetime_owner(IUnknown* owner) noexcept override { inner_->set_lifetime_owner(owner); }
 
     std::wstring site_name;
 

@@ -150,6 +150,25 @@ TEST_F(Dialogs, FormChoiceCancelledOrClosedChoosesNothing)
     }));
 }
 
+// Any process on the desktop can send or post the dialog a WM_INITDIALOG whose lParam names an
+// object of its choice; only the dialog's own initialisation binds it.
+TEST_F(Dialogs, AForgedInitialisationNamesNoOtherObject)
+{
+    const std::vector<std::wstring> forged_texts = { L"forged" };
+    manifestformselection_implementation::CExceptionSafeWindow other(forged_texts);
+    std::vector<std::wstring> rows;
+    const int32_t chosen = choose({ L"a", L"b", L"c" }, [&](HWND dialog) {
+        SendMessageW(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(static_cast<dialogs::dialog_window_t*>(&other)));
+        SendMessageW(dialog, WM_INITDIALOG, 0, 0);
+        rows = rows_of(dialog);
+        click(dialog, IDOK);
+    });
+    EXPECT_EQ((std::vector<std::wstring>{ L"c", L"b", L"a" }), rows);
+    EXPECT_EQ(2, chosen);
+    EXPECT_EQ(nullptr, other.window());
+    EXPECT_EQ(-1, other.chosen_index());
+}
+
 TEST_F(Dialogs, EqualTextsGiveTheFirstOfThemWhicheverRowIsConfirmed)
 {
     // Rows: "same" (third text), "same" (second text), "other".

@@ -140,6 +140,36 @@ TEST_F(Icon, WindowDestroyedWithItsBrowserIsForgotten)
     icon_.reset();
 }
 
+// Any process on the desktop can send the icon window a WM_CREATE (its CREATESTRUCT is copied
+// across) or post it a WM_DESTROY; neither may unbind the window from its object.
+TEST_F(Icon, ForgedCreateAndDestroyLeaveTheWindowBoundToItsIcon)
+{
+    HWND window = icon_->window();
+    fficon_t other;
+    CREATESTRUCTW forged = {};
+    forged.lpCreateParams = &other;
+    send(WM_CREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    EXPECT_EQ(icon_.get(), GetPropW(window, L"HVRAL_This"));
+    EXPECT_EQ(nullptr, other.window());
+
+    PostMessageW(window, WM_DESTROY, 0, 0);
+    MSG message;
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_EQ(window, icon_->window());
+    EXPECT_EQ(icon_.get(), GetPropW(window, L"HVRAL_This"));
+    // The icon still runs its window: shown, animated and hidden again.
+    request_show(true);
+    EXPECT_TRUE(visible());
+    finger(sensor_processing, 0);
+    EXPECT_TRUE(icon_->timer(FINGERANIM).armed());
+    EXPECT_EQ(5, frame());
+    // Its own teardown takes the window away.
+    icon_->destroy_window();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(icon_->timer(FINGERANIM).armed());
+}
+
 TEST_F(Icon, ShowRequestOnTheActiveTabShowsTheActivePicture)
 {
     request_show(true);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,37 @@ INSTANTIATE_TEST_SUITE_P(shipped, version_resource, testing::ValuesIn(kShipped),
                                  name += std::iswalnum(*c) ? static_cast<char>(*c) : '_';
                              return name;
                          });
+
+// The configuration tool writes the machine's keys. Without a requested execution level Windows
+// treats it as a legacy program and, unelevated, quietly redirects those writes into the user's
+// virtual store: the tool would report success while the library never sees its settings.
+// With "asInvoker" the writes reach the machine keys or fail, and the tool says which.
+TEST(configuration_tool, manifest_asks_to_run_as_invoker_so_machine_writes_are_not_virtualised)
+{
+    const std::wstring path = g_bin_folder + L"hvhmatch_config.exe";
+    HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr) << "error " << GetLastError();
+    // The manifest Windows reads when it starts a program: resource 1 of type 24.
+    const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    std::string manifest;
+    if (found) {
+        const HGLOBAL loaded = LoadResource(image, found);
+        const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+        if (bytes)
+            manifest.assign(bytes, SizeofResource(image, found));
+    }
+    FreeLibrary(image);
+    ASSERT_FALSE(manifest.empty()) << "no application manifest";
+    std::string compact;
+    for (char c : manifest)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            compact += c;
+    const std::regex level(
+        "<trustInfoxmlns=\"urn:schemas-microsoft-com:asm\\.v3\"><security><requestedPrivileges>"
+        "<requestedExecutionLevellevel=\"asInvoker\"uiAccess=\"false\"/></requestedPrivileges></security>"
+        "</trustInfo>");
+    EXPECT_TRUE(std::regex_search(compact, level)) << manifest;
+}
 
 }  // namespace
 

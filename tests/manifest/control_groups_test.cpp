@@ -215,11 +215,35 @@ TEST_F(ControlListTrace, AddressesAreNumberedAndEachControlIsOneLine)
     EXPECT_TRUE(traced('U', L"'`I0E`'urls: 1='https://bank.example/frame.html'"));
     EXPECT_TRUE(traced('U', L"'`I0E`'urls: 2='https://bank.example/login + params ...'"));
     EXPECT_TRUE(traced('U', L"'`I0E`'urls: 3='https://bank.example/" + std::wstring(54, L'p') + L"...'"));
-    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 7 form='          logon'edit    disp='User' value='bob'"));
+    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 7 form='          logon'edit    disp='User'"));
     EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid=12 form='          logon'psw    "));
     EXPECT_TRUE(traced('U', L"'`I0E`'top=3 parent=0 memid= 3 form='unnamed unnamed'edit   "));
     EXPECT_FALSE(traced('U', L"never-shown"));
     EXPECT_FALSE(traced('U', L"session=abc"));
+}
+
+TEST_F(ControlListTrace, NoTypedFilledOrChosenValueIsShown)
+{
+    // What the user typed, the agent filled or the page preset: a user name, a one-time code in a
+    // text field, a ticked box, a chosen list entry (a birth date, say).
+    ffcontrolinfo user = control(1, controlkind_edit, frame_url, "logon");
+    user.value = "bob.typed";
+    ffcontrolinfo code = control(2, controlkind_edit, frame_url, "logon");
+    code.displayname = "Code";
+    code.value = "493017";
+    ffcontrolinfo remember = control(3, controlkind_check, frame_url, "logon");
+    remember.value = "1";
+    ffcontrolinfo year = control(4, controlkind_list, frame_url, "logon");
+    year.value = "1971";
+    year.options = { "1970", "1971" };
+    trace_controllist(list_of({ user, code, remember, year }));
+
+    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 1 form='          logon'edit   "));
+    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 2 form='          logon'edit    disp='Code'"));
+    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 3 form='          logon'check  "));
+    EXPECT_TRUE(traced('U', L"'`I0E`'top=2 parent=1 memid= 4 form='          logon'list   "));
+    for (const auto& record : tracetest::recorded())
+        EXPECT_EQ(std::wstring::npos, record.text.find(L"value")) << testing::PrintToString(record.text);
 }
 
 TEST_F(ControlListTrace, TheFilterTracesTheListBeforeAndAfter)

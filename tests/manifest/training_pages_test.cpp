@@ -177,6 +177,14 @@ TEST_F(TrainingPages, APasswordSentInThePagesAddressStaysOutOfTheManifest)
     for (const auto& r : tracetest::recorded())
         EXPECT_EQ(std::wstring::npos, r.text.find(L"s3cret-9")) << narrow(r.text);
 
+    // A user name and password before the host leave the stored addresses with their '@'.
+    auto ftp = page("<form><input name=user><input type=password name=pass></form>",
+                    L"ftp://bob:s3cret-7@files.example/logon?pass=s3cret-7&x=1");
+    ASSERT_TRUE(manifest_from_page(doc2(ftp.get()), url_of(ftp.get()), nullptr, true, m));
+    EXPECT_EQ("ftp://files.example/logon?x=1", m.forms[0].detection.web_murl);
+    EXPECT_EQ("ftp://files.example/logon?x=1", m.forms[0].detection.web_qurl);
+    EXPECT_EQ(std::string::npos, manifest_to_xml(m).find("s3cret-7"));
+
     // An address without them is kept as it is, whatever else it carries.
     const std::wstring plain = L"https://bank.example/login?user=bob&next=%2Fhome&passwd=x#top";
     auto other = page("<form><input name=user><input type=password name=pass></form>", plain);

@@ -353,6 +353,23 @@ TEST_F(InitManifestTest, TheProcessIsNamedWithTheProgramFilesFolderReplaced)
     }
 }
 
+TEST_F(InitManifestTest, APasswordSentInTheAddressStaysOutOfTheCaption)
+{
+    // A page without a title is captioned with its address, which after a login sent by GET
+    // holds the typed password.
+    controllist_t list = list_of({ control(controlkind_edit, "[sid]0.1.2..", "User"),
+                                   control(controlkind_psw, "[sid]0.3.2..", "Password") });
+    list.password_names = { "pass" };
+    manifest_t m;
+    InitManifest(L"TabWindowClass", list, L"https://mail.example/signin?user=bob&pass=s3cret-41&next=1", m);
+    EXPECT_EQ("https://mail.example/signin?user=bob&next=1", m.forms[0].detection.caption);
+
+    // A title that names no such parameter is kept as it stands.
+    manifest_t titled;
+    InitManifest(L"TabWindowClass", list, L"Who? pass=1 \"x?y\" - Mail", titled);
+    EXPECT_EQ("Who? pass=1 \"x?y\" - Mail", titled.forms[0].detection.caption);
+}
+
 TEST_F(InitManifestTest, TheNewManifestIsWrittenAndReadBack)
 {
     manifest_t m = trained({ control(controlkind_edit, "[sid]0.1.2..", "User\nname", "bob"),

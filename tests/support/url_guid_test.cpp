@@ -62,6 +62,33 @@ TEST(UrlForTrace, QueryAndFragmentNeverReachTheTrace) {
     }
 }
 
+TEST(UrlForTrace, CredentialsBeforeTheHostNeverReachTheTrace) {
+    const struct {
+        const char* url;
+        const char* traced;
+    } cases[] = {
+        {"ftp://bob:s3cret@files.example/pub/", "ftp://***@files.example/pub/"},
+        {"http://bob:s3cret@intranet.example", "http://***@intranet.example"},
+        {"https://t0ken@git.example/repo", "https://***@git.example/repo"},
+        // The host starts after the last '@' of the authority, as browsers read it.
+        {"http://bob:p@ss@intranet.example/x?y=1", "http://***@intranet.example/x + params ..."},
+        {"http:\\\\bob:s3cret@intranet.example\\x", "http:\\\\***@intranet.example\\x"},
+        {"//bob:s3cret@cdn.example/a", "//***@cdn.example/a"},
+        {"FTP://bob:s3cret@files.example:21/", "FTP://***@files.example:21/"},
+        // An '@' outside the authority is no credential.
+        {"http://a.example/people/@bob", "http://a.example/people/@bob"},
+        {"http://a.example/p?mail=bob@b.example", "http://a.example/p + params ..."},
+        {"http://a.example#bob@x", "http://a.example + params ..."},
+        {"mailto:bob@b.example", "mailto:bob@b.example"},
+        {"file:///c:/pages/a@b.htm", "file:///c:/pages/a@b.htm"},
+        {"res://ie.dll/x@y", "res://ie.dll/x@y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url_for_trace(std::string(c.url)), c.traced) << c.url;
+        EXPECT_EQ(url_for_trace(utf8_to_wide(c.url)), utf8_to_wide(c.traced)) << c.url;
+    }
+}
+
 TEST(UrlWithoutParameters, ParametersNamedByPasswordControlsGoAndEverythingElseStays) {
     const std::vector<std::string> names = {"pass", "pwd", "my pass", "", "p\xC3\xA4ss"};
     const struct {
@@ -89,16 +116,39 @@ TEST(UrlWithoutParameters, ParametersNamedByPasswordControlsGoAndEverythingElseS
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.kept, url_without_parameters(c.url, names)) << c.url;
-    EXPECT_EQ("https://a.example/l?pass=1", url_without_parameters("https://a.example/l?pass=1", {}));
-    EXPECT_EQ("https://a.example/l?=1", url_without_parameters("https://a.example/l?=1", {""}));
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, names)) << c.url;
+    EXPECT_EQ("https://a.example/l?pass=1", url_without_secrets("https://a.example/l?pass=1", {}));
+    EXPECT_EQ("https://a.example/l?=1", url_without_secrets("https://a.example/l?=1", {""}));
 
     // Every URL of a command line, its quotes and blanks as they were.
     EXPECT_EQ("\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob\"  https://b.example/?x=1#y",
-              text_without_url_parameters(
+              text_without_url_secrets(
                   "\"C:\\ie.exe\" -nohome \"https://a.example/l?user=bob&pass=s3cret\"  https://b.example/?x=1&pwd=2#y",
                   names));
-    EXPECT_EQ("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", text_without_url_parameters("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", names));
+    EXPECT_EQ("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", text_without_url_secrets("\"C:\\ie.exe\" SCODEF:1 CREDAT:2", names));
+}
+
+TEST(UrlWithoutSecrets, AUserNameAndPasswordBeforeTheHostGoWithTheirAt) {
+    const std::vector<std::string> names = {"pass"};
+    const struct {
+        const char* url;
+        const char* kept;
+    } cases[] = {
+        {"ftp://bob:s3cret@files.example/pub/", "ftp://files.example/pub/"},
+        {"https://bob@a.example/l?x=1", "https://a.example/l?x=1"},
+        {"https://b%40x:s3@cret@a.example:8443/l", "https://a.example:8443/l"},   // the host follows the last '@'
+        {"https://a.example/l?mail=bob@b.example#to=c@d", "https://a.example/l?mail=bob@b.example#to=c@d"},
+        {"https://a.example/bob@home", "https://a.example/bob@home"},
+        {"mailto:bob@a.example", "mailto:bob@a.example"},
+        {"https://@a.example/", "https://a.example/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, names)) << c.url;
+        EXPECT_EQ(c.kept, url_without_secrets(c.url, {})) << c.url << " (no password controls)";
+    }
+    EXPECT_EQ("https://a.example/l?x=1", url_without_secrets("https://bob:s3cret@a.example/l?pass=s3cret&x=1", names));
+    EXPECT_EQ("\"C:\\ie.exe\" ftp://files.example/ \\\\dav@SSL\\share\\x.htm",
+              text_without_url_secrets("\"C:\\ie.exe\" ftp://bob:s3cret@files.example/ \\\\dav@SSL\\share\\x.htm", {}));
 }
 
 const GUID sample = {0x0123abcd, 0x00ef, 0xa0b1, {0x0c, 0xd2, 0x00, 0x11, 0xaa, 0xbb, 0xcc, 0x0d}};

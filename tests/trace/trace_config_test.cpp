@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <chrono>
+#include <future>
 
 #include "support/paths.h"
 #include "support/text.h"
+#include "support/win_handles.h"
 #include "tests/trace/recording_storage.h"
 #include "tests/trace/registry_override.h"
 #include "tests/support/test_files.h"
@@ -15,6 +18,7 @@
 #include "trace/trace.h"
 #include "trace/trace_config.h"
 #include "trace/trace_file_name.h"
+#include "trace/trace_lock.h"
 #include "trace/tracer.h"
 
 using ::testing::ElementsAre;
@@ -223,6 +227,56 @@ TEST_F(TraceConfig, FileModesWriteTheTraceFileTheViewerReads) {
         trace_text("third session");
     }
     EXPECT_THAT(record_lines(read_trace_file(file_path())), ElementsAre("> Session::third", "U third session", "<"));
+}
+
+// Another process writes a header into the shared file under the trace lock; a storage made at a
+// mode change meanwhile opens the file, but reads its size and writes its own header or session
+// record only once that process has let go of the lock, so nothing lands inside the header.
+TEST_F(TraceConfig, NewFileStorageWaitsForTheTraceLockBeforeItWritesToTheFile) {
+    trace_into_folder();
+    tracing_.set_dword(L"NewFileAlways", 0);
+    const std::wstring path = file_path();
+    // A lock of this test's own, so other test programs tracing at the same time are not held up.
+    struct own_lock_t {
+        std::wstring name = L"Global\\HvTraceTest_shared_file_" + std::to_wstring(GetCurrentProcessId());
+        own_lock_t() { tracecore::current_tracer()->lock.reopen(name); }
+        ~own_lock_t() { tracecore::current_tracer()->lock.reopen(tracecore::trace_lock_name()); }
+    } own_lock;
+    win::unique_handle lock(tracecore::open_trace_mutex(own_lock.name));
+    ASSERT_TRUE(lock);
+    ASSERT_EQ(WaitForSingleObject(lock.get(), 0), WAIT_OBJECT_0);
+    const std::string header = "trace3\r\nCompiled: Jan  1 2024 00:00:00\r\nOS: NT4\r\nServicePack: \r\n"
+                               "Machine name: OTHER\r\nTrace Ver: 3.0.2\r\nFileVersion: 1.0.0.1\r\n"
+                               "No Halvorn products found\r\ninstallation: NETWORK\r\n09/01/2024 09:59:59.000\r\n.\r\n";
+    const std::size_t half = header.find("Trace Ver");
+    ASSERT_TRUE(hvtest::write_file(path, header.substr(0, half)));
+
+    std::future<void> switched = std::async(std::launch::async, [this] { apply(); });
+    // The switch either waits for the lock or is done at once; waiting longer changes nothing.
+    switched.wait_for(std::chrono::milliseconds(500));
+    {
+        win::unique_hfile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        const std::string rest = header.substr(half);
+        WriteFile(file.get(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr);
+    }
+    ReleaseMutex(lock.get());
+    switched.get();
+    ASSERT_EQ(tracecore::current_tracer()->mode, 2);
+    {
+        TRACE_FUNCTION("Shared::write");
+        trace_text("after the other process");
+    }
+
+    const trace_file_t file = read_trace_file(path);
+    ASSERT_EQ(file.header.size(), 11u);
+    EXPECT_EQ(file.header[4], "Machine name: OTHER");
+    EXPECT_EQ(file.header[5], "Trace Ver: 3.0.2");
+    EXPECT_EQ(file.header[10], ".");
+    EXPECT_THAT(record_lines(file), ElementsAre("N 09-01-2024", "> Shared::write", "U after the other process", "<"));
+    EXPECT_FALSE(file.truncated);
 }
 
 TEST_F(TraceConfig, ConfiguredFileNameIsUsedAsItStands) {

@@ -53,6 +53,13 @@ TEST(TraceInfo, LinesOfASection) {
         {"1 #[20]# wraps", true, 0x1, true},           // index 0x20 is bit 0
         {"1 #[3f]# wraps", true, 0x80000000u, true},
         {"1 # [05] junk # ", true, 0x20, true},
+        // Numbers past 32 bits: the index still counts modulo 32, the flag is still not 0.
+        {"1 #[100000001]# index past 32 bits", true, 0x2, true},
+        {"1 #[123456789abcdef3]#", true, 0x80000, true},  // 0x...f3 is 19 modulo 32
+        {"4294967296 #[01]# flag past 32 bits", true, 0x2, true},
+        {"99999999999999999999999 #[02]#", true, 0x4, true},
+        {"-3 #[03]#", true, 0x8, true},
+        {"000000000000000000000 #[03]#", true, 0x8, false},
         {"1 #[05]# a # in the text", false, 0, false},  // three '#'
         {"1 [05]# one hash", false, 0, false},
         {"1 #]05[# brackets", false, 0, false},
