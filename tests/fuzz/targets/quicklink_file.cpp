@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "include_extension/list_files.h"
 #include "include_extension/quicklinks.h"
 #include "native_seam.h"
 #include "support/files.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     native_seam::put_file(quicklink_path(), data, size);
 
     std::vector<std::string> lines;
-    read_text_lines(quicklink_path(), lines);
+    load_textfile_lines(quicklink_path(), lines);  // as the lookups read it
     quicklinkfile_t file;
     file.parse(lines);
     file.build_visible();
