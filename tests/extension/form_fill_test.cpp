@@ -401,8 +401,9 @@ TEST_F(FormFill, NothingToSubmitWithIsRefused)
         EXPECT_EQ(E_POINTER, list.fill(b.form, fill_data({ { "x", L"1" } }, 1))) << c.label;
         EXPECT_TRUE(traced('E', utf8_to_wide(c.error))) << c.label;
         EXPECT_TRUE(page_->log().lines(page_event::click).empty()) << c.label;
-        if (windows_)
+        if (windows_) {
             EXPECT_TRUE(pump_keys(windows_->page()).empty()) << c.label;
+        }
         page_->faults().clear();
     }
 }

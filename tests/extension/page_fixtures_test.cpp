@@ -170,8 +170,9 @@ TEST_F(PageTest, TheThousandControlPage)
         EXPECT_EQ(kind_of(k) == controlkind_check ? "Option " + std::to_string(k) : "Field " + std::to_string(k) + ":",
                   c.displayname)
             << k;
-        if (kind_of(k) == controlkind_list)
+        if (kind_of(k) == controlkind_list) {
             EXPECT_EQ("two", c.value) << k;
+        }
     }
     EXPECT_EQ(table, list.nametable.entries());
 }

@@ -274,8 +274,9 @@ TEST_F(PersonalMode, HelpAndTheDoubleClickFollowWhetherThePageIsTrained)
         ext_->windowproc(ffagent_window::cmd_double_click);
         const std::vector<received_block> blocks = received_blocks();
         EXPECT_EQ(c.fillin ? 1u : 0u, blocks.size());
-        if (c.fillin)
+        if (c.fillin && !blocks.empty()) {
             EXPECT_EQ(static_cast<uint32_t>(ffagent::block_preparefillindata), blocks[0].kind);
+        }
         EXPECT_EQ(c.fillin ? std::vector<bool>{} : std::vector<bool>{ false }, ext_->training_requests);
         close();
     }
