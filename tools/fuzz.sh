@@ -41,6 +41,17 @@ chosen_targets() {
     if [ $# -gt 0 ]; then printf '%s\n' "$@"; else all_targets; fi
 }
 
+# Stops with status 2 at a name that is not a target, before anything runs.
+check_targets() {
+    local target
+    for target in "$@"; do
+        grep -qxF -- "$target" "$build/fuzz_targets.txt" \
+            || { echo "tools/fuzz.sh: no target $target (tools/fuzz.sh list names them)" >&2; exit 2; }
+    done
+}
+
+is_count() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ]; }
+
 dict_flag() {
     [ -f "$dicts/$1.dict" ] && printf -- '-dict=%s' "$dicts/$1.dict"
     return 0
@@ -120,9 +131,13 @@ command=${1-}
 case "$command" in
     replay) build_targets; replay ;;
     run)
-        [ $# -ge 1 ] || { echo "usage: tools/fuzz.sh run <seconds> [--runs N] [target...]" >&2; exit 2; }
-        build_targets; run_campaign "$@" ;;
-    merge) build_targets; merge "$@" ;;
+        run_usage() { echo "usage: tools/fuzz.sh run <seconds> [--runs N] [target...]" >&2; exit 2; }
+        [ $# -ge 1 ] && is_count "$1" || run_usage
+        if [ "${2-}" = "--runs" ]; then [ $# -ge 3 ] && is_count "$3" || run_usage; fi
+        build_targets
+        if [ "${2-}" = "--runs" ]; then check_targets "${@:4}"; else check_targets "${@:2}"; fi
+        run_campaign "$@" ;;
+    merge) build_targets; check_targets "$@"; merge "$@" ;;
     seeds) build_targets; find "$corpora" -name 'seed-*' -delete; "$build/bin/fuzz_make_seeds" "$corpora"; say "seeds written" ;;
     list) build_targets; all_targets ;;
     *) sed -n '2,15p' "$0" >&2; exit 2 ;;

@@ -7,6 +7,7 @@ tools/build.sh
 status=0
 # Every fuzz corpus input once, natively under the sanitizers (a few seconds), so a fixed finding stays fixed.
 tools/fuzz.sh replay || status=$?
+tests/fuzz/usage_check.sh || status=$?
 ctest --preset default || status=$?
 # The matcher's native speed harness, built and run once briefly.
 tools/matcher_speed.sh --brief || status=$?
