@@ -47,7 +47,15 @@ double measure(const char* what, long iterations, Body body) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long iterations = argc > 1 ? std::atol(argv[1]) : 1000000;
+    long iterations = 1000000;
+    if (argc > 1) {
+        char* end = nullptr;
+        iterations = std::strtol(argv[1], &end, 10);
+        if (argc > 2 || end == argv[1] || *end != '\0' || iterations < 1) {
+            std::fprintf(stderr, "usage: trace_benchmark [iterations, 1 or more]\n");
+            return 2;
+        }
+    }
     const long records = iterations / 50 > 1000 ? iterations / 50 : 1000;
 
     measure("off: trace_text", iterations, [] { trace_text("line"); });
