@@ -197,6 +197,8 @@ int run(int argc, wchar_t** argv)
             if (++i == argc)
                 return usage();
             page_url = argv[i];
+        } else if (arg.rfind(L"--", 0) == 0) {
+            return usage();  // an option it does not know, not a page or manifest of that name
         } else if (page_file.empty())
             page_file = arg;
         else
