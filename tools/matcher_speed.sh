@@ -17,6 +17,7 @@ for arg in "$@"; do
     case "$arg" in
         --brief) brief=1 ;;
         --synthetic) synthetic=1 ;;
+        -*) echo "usage: tools/matcher_speed.sh [--brief] [prints folder | --synthetic]" >&2; exit 2 ;;
         *) prints=$arg ;;
     esac
 done
@@ -45,8 +46,10 @@ cells=("20 mated" "20 non-mated" "40 mated" "40 non-mated" "60 mated" "60 non-ma
 [ "$brief" = 1 ] && cells=("20 non-mated")
 for cell in "${cells[@]}"; do
     set -- $cell
+    # valgrind's own lines are left out; the harness's message (a folder without prints) is shown.
     out=$(valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-        --toggle-collect=hv_measured_comparisons "$speed" --count "$1" "$2" "${prints_args[@]}" 2>/dev/null)
+        --toggle-collect=hv_measured_comparisons "$speed" --count "$1" "$2" "${prints_args[@]}" 2>"$work/stderr") \
+        || { status=$?; grep -v '^==' "$work/stderr" >&2; exit $status; }
     comparisons=$(sed -n 's/^comparisons \([0-9]*\) .*/\1/p' <<<"$out")
     total=$(sed -n 's/^totals: \([0-9]*\)$/\1/p' "$work/callgrind.out")
     if [ -z "$comparisons" ] || [ -z "$total" ] || [ "$comparisons" = 0 ]; then
