@@ -69,10 +69,10 @@ void match_page_url(candidate_t& candidate, const page_url_t& page)
         match.urllevel = urllevel_mismatch;
         return;
     }
-    const matchspec_t spec = parse_matchspec(utf8_to_wide(detection.web_murl));
-    switch (spec.kind) {
+    const matchspec_t pattern = parse_matchspec(utf8_to_wide(detection.web_murl));
+    switch (pattern.kind) {
     case 0: match.urllevel = urllevel_unchecked; break;
-    case 1: match.urllevel = compare_urls(spec.text, page); break;
+    case 1: match.urllevel = compare_urls(pattern.text, page); break;
     case 2:
     case 3: match.urllevel = urllevel_domain; break;
     default: break;
@@ -82,7 +82,7 @@ void match_page_url(candidate_t& candidate, const page_url_t& page)
     match.caption = false;
     // Trained patterns are page URLs: their queries may hold what a form sent.
     if (trace_is_on())
-        trace_printf("'`I0C`'  URL DOES NOT MATCH: '%ls'", url_for_trace(url_decode_twice(spec.text)).c_str());
+        trace_printf("'`I0C`'  URL DOES NOT MATCH: '%ls'", url_for_trace(url_decode_twice(pattern.text)).c_str());
 }
 
 int32_t position_of(const manifest_t& manifest, const form_t* form)

@@ -124,7 +124,7 @@ void fault_table::clear() noexcept
         e.failing = false;
 }
 
-bool fault_table::parse(const std::wstring& spec)
+bool fault_table::parse(const std::wstring& text)
 {
     struct parsed {
         std::wstring name;
@@ -133,15 +133,15 @@ bool fault_table::parse(const std::wstring& spec)
     };
     std::vector<parsed> tokens;
     std::size_t at = 0;
-    while (at < spec.size()) {
-        while (at < spec.size() && std::iswspace(spec[at]))
+    while (at < text.size()) {
+        while (at < text.size() && std::iswspace(text[at]))
             ++at;
         std::size_t end = at;
-        while (end < spec.size() && !std::iswspace(spec[end]))
+        while (end < text.size() && !std::iswspace(text[end]))
             ++end;
         if (end == at)
             break;
-        std::wstring token = spec.substr(at, end - at);
+        std::wstring token = text.substr(at, end - at);
         at = end;
 
         parsed p{ std::wstring(), E_FAIL, -1 };

@@ -31,7 +31,7 @@ public:
     void clear() noexcept;
     // Adds the failures of a text as described above; false (and nothing added) when a token
     // cannot be read.
-    bool parse(const std::wstring& spec);
+    bool parse(const std::wstring& text);
 
     // Counts the call; S_OK or the injected result.
     HRESULT check(const wchar_t* call) noexcept;

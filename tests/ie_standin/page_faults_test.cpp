@@ -6,8 +6,8 @@ using namespace page_test;
 
 TEST_F(PageModelTest, FailureTextsAreReadOrRefusedWhole)
 {
-    struct spec_case {
-        const wchar_t* spec;
+    struct text_case {
+        const wchar_t* text;
         bool readable;
     } const cases[] = {
         { L"", true }, { L"get_type", true }, { L"  get_type   get_value=E_ACCESSDENIED*2 ", true },
@@ -16,9 +16,9 @@ TEST_F(PageModelTest, FailureTextsAreReadOrRefusedWhole)
     };
     for (const auto& c : cases) {
         fault_table t;
-        EXPECT_EQ(c.readable, t.parse(std::wstring(c.spec) + L" marker")) << narrow(c.spec);
+        EXPECT_EQ(c.readable, t.parse(std::wstring(c.text) + L" marker")) << narrow(c.text);
         // A text that cannot be read adds nothing, not even its good tokens.
-        EXPECT_EQ(c.readable ? E_FAIL : S_OK, t.check(L"marker")) << narrow(c.spec);
+        EXPECT_EQ(c.readable ? E_FAIL : S_OK, t.check(L"marker")) << narrow(c.text);
     }
 
     fault_table t;

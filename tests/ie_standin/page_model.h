@@ -30,13 +30,13 @@
 //   data-standin-box="left top width height"   layout box: offsets and accessibility location
 //   data-standin-typed="text"                  the value a user typed into an INPUT
 //   data-standin-selected="n"                  a SELECT's chosen option (-1: none)
-//   data-standin-fail="spec"                   failures of this element's calls (faults.h syntax:
+//   data-standin-fail="calls"                  failures of this element's calls (faults.h syntax:
 //                                              "get_type get_value=E_ACCESSDENIED*2 IHTMLInputElement")
-//   data-standin-document-fail="spec"          on HTML: failures of the document's calls
+//   data-standin-document-fail="calls"         on HTML: failures of the document's calls
 //                                              ("get_all EnumObjects IOleContainer")
 //   data-standin-ready="loading"               on HTML: the document's readyState
 //   data-standin-access="denied|allowed"       on FRAME/IFRAME: access to the frame's document
-//   data-standin-browser-fail="spec"           on FRAME/IFRAME: failures of the frame browser's
+//   data-standin-browser-fail="calls"          on FRAME/IFRAME: failures of the frame browser's
 //                                              calls ("get_Document=S_FALSE")
 // Failure names are the calls' own ("get_type", "get_Document", "EnumObjects", "accLocation"),
 // with these additions: "item" on an element fails every collection's item() that would hand

@@ -318,7 +318,7 @@ TEST(Normalise, HeldReferencesAreCountedBeforeResolution)
     }
 }
 
-// --- steps 7 and 8 as the specification of the format words them, one search per field ---
+// --- normalisation steps 7 and 8 done the plain way, one search per field ---
 
 form_t* plain_findform(manifest_t& m, int32_t id)
 {
