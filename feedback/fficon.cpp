@@ -82,10 +82,10 @@ fficon_t::fficon_t() noexcept : m_drawing(m_iconctl) {}
 
 fficon_t::~fficon_t()
 {
-    if (HWND own = window())
-        DestroyWindow(own);
+    const HWND own = window();
+    destroy_window();
     // A window that outlives the object (another thread's) must not reach it any more.
-    if (HWND own = window())
+    if (own && IsWindow(own) && icon_of(own) == this)
         RemovePropW(own, this_property());
 }
 

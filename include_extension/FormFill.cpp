@@ -15,6 +15,10 @@
 
 #include <windows.h>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 const uint32_t trace_values = 0x200;
@@ -133,6 +137,11 @@ HRESULT iecontrols::fill(const form_t& form, const ffagent::datatofillin_t& data
     hvcom::com_ptr<IHTMLInputElement> submit_entry;
     bool password_filled = false;
     const ffagent::profileitem_t nothing;
+    // The agent's items by name, each name's items in the order sent: one look-up per field
+    // rather than a walk over every item.
+    std::unordered_map<std::string, std::vector<const ffagent::profileitem_t*>> items_by_name;
+    for (const ffagent::profileitem_t& item : data.profileitems)
+        items_by_name[item.dbname].push_back(&item);
 
     for (const field_t& field : form.fields) {
         if (!field_fillable(field))
@@ -141,12 +150,13 @@ HRESULT iecontrols::fill(const form_t& form, const ffagent::datatofillin_t& data
         const ffcontrol* control = findcontrol(field, form_table);
         if (control) {
             if (takes_value(control->kind)) {
-                for (const ffagent::profileitem_t& item : data.profileitems) {
-                    if (hr == S_OK)
-                        break;
-                    if (item.dbname == field.dbname)
-                        hr = control->setvalue(item);
-                }
+                const auto named = items_by_name.find(field.dbname);
+                if (named != items_by_name.end())
+                    for (const ffagent::profileitem_t* item : named->second) {
+                        hr = control->setvalue(*item);
+                        if (hr == S_OK)
+                            break;
+                    }
             } else {
                 hr = control->setvalue(nothing);
             }

@@ -129,16 +129,6 @@ dontprompt_list::dontprompt_list(const std::wstring& file_path) : path(file_path
     reload();
 }
 
-bool dontprompt_list::load_textfile(const std::wstring& file_path)
-{
-    web.clear();
-    dlg.clear();
-    std::vector<std::string> lines;
-    const bool read = load_textfile_lines(file_path, lines);
-    parse(lines);
-    return read;
-}
-
 void dontprompt_list::parse(const std::vector<std::string>& lines)
 {
     parse_lines(lines, web, dlg);

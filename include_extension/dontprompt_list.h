@@ -64,9 +64,6 @@ public:
     // NUL would break the file's lines: it is refused (traced) and nothing is sent.
     void add(const std::wstring& url);
 
-    // Clears both maps and, when the file exists, parses its lines (the reading guarded and
-    // traced as "load_textfile ..."). False when the file exists but could not be read.
-    bool load_textfile(const std::wstring& file_path);
     void parse(const std::vector<std::string>& lines);
     // Every dialog entry, then every web entry, each in key order, as "dlg=%s" (or "web=%s")
     // and "vis=%d:%d" lines ending in CR LF.

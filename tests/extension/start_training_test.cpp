@@ -303,7 +303,8 @@ TEST_F(TrainedManifest, OfSeveralRecognisedFormsTheUsersChoiceIsModifiedAndACanc
     const stored_manifest_t second(xml_, "example.com", false);
     publish({ &first, &second });
 
-    const form_chooser_t before = set_form_chooser(nullptr);   // no choice can be offered: cancelled
+    const form_chooser_t before =
+        set_form_chooser([](const std::vector<candidate_t>&) -> const candidate_t* { return nullptr; });   // cancelled
     EXPECT_TRUE(ext_->ModifyProfileIfRecognized());
     EXPECT_THAT(blocks(*agent_), IsEmpty());
 
